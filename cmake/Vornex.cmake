@@ -1,0 +1,97 @@
+# Build helpers shared by every folder: warnings, sanitizers, tests, benchmarks, fuzz targets.
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+set(VORNEX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(VORNEX_WERROR)
+  list(APPEND VORNEX_WARNINGS -Werror)
+endif()
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${VORNEX_WARNINGS}>")
+
+if(VORNEX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VORNEX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT VORNEX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "VORNEX_SANITIZE must be empty, address or thread")
+endif()
+
+# Environment every test runs with: an empty registry and the build's own library folder.
+set(VORNEX_TEST_ENV
+  "OSTROWIN_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
+  "VORNEX_LIB_DIR=${CMAKE_BINARY_DIR}/lib"
+  "VORNEX_SHARE_DIR=${VORNEX_SHARE_DIR}"
+  "VORNEX_GALLERY_DIR=${VORNEX_GALLERY_DIR}")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-registry ${VORNEX_GALLERY_DIR})
+
+# vornex_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# One GoogleTest executable, one CTest entry. The folder label is added from the
+# tests/<folder> it lives in.
+function(vornex_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    VORNEX_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
+    VORNEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORNEX_GALLERY_DIR="${VORNEX_GALLERY_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${folder};${T_LABELS}"
+    ENVIRONMENT "${VORNEX_TEST_ENV};${T_ENV}"
+    TIMEOUT 600)
+endfunction()
+
+# vornex_bench(<name> SOURCES ... [LIBS ...]): Google Benchmark executable, never a test.
+function(vornex_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads ${CMAKE_DL_LIBS})
+  target_compile_definitions(${name} PRIVATE VORNEX_LIB_DIR="${CMAKE_BINARY_DIR}/lib")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# vornex_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, built only with clang in the
+# address-sanitizer build, run for VORNEX_FUZZ_SECONDS as a test labelled fuzz.
+function(vornex_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT VORNEX_SANITIZE STREQUAL "address")
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  set(dirs ${corpus})
+  if(EXISTS ${seeds})
+    list(APPEND dirs ${seeds})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${VORNEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 ${dirs})
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${VORNEX_TEST_ENV}" TIMEOUT 900)
+endfunction()
+
+# The formatter is the style guide: the format test fails on any file clang-format would change.
+function(vornex_add_format_check)
+  find_program(CLANG_FORMAT NAMES clang-format-14 clang-format)
+  if(NOT CLANG_FORMAT)
+    return()
+  endif()
+  add_test(NAME format_check
+    COMMAND ${CMAKE_COMMAND} -DCLANG_FORMAT=${CLANG_FORMAT} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/FormatCheck.cmake)
+  set_tests_properties(format_check PROPERTIES LABELS "format")
+endfunction()
