@@ -1,0 +1,39 @@
+// Integer points, sizes and rectangles shared by every layer. Rectangles are right and bottom
+// exclusive, with the field order and widths of the platform's rectangle record.
+#pragma once
+
+#include <cstdint>
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TSize {
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+    friend constexpr bool operator==(const TSize&, const TSize&) = default;
+};
+
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+
+    constexpr std::int32_t Width() const { return Right - Left; }
+    constexpr std::int32_t Height() const { return Bottom - Top; }
+    constexpr bool Contains(TPoint p) const {
+        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+    }
+    friend constexpr bool operator==(const TRect&, const TRect&) = default;
+};
+
+constexpr TRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return TRect{left, top, right, bottom};
+}
+
+constexpr TRect Bounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    return TRect{left, top, left + width, top + height};
+}
