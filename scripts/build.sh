@@ -3,7 +3,8 @@
 #   scripts/build.sh           build/       g++, optimised with debug info (demo, galleries, benchmarks)
 #   scripts/build.sh san       build-san/   clang, AddressSanitizer + UBSan, libFuzzer targets
 #   scripts/build.sh tsan      build-tsan/  clang, ThreadSanitizer
-# Extra arguments are passed to the build step (for example --target xyhost).
+# Extra arguments are passed to the build step (for example --target xyhost); VORNEX_JOBS caps
+# the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-main}
@@ -17,4 +18,4 @@ esac
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" -G Ninja -DVORNEX_WERROR=ON "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" "$@"
+cmake --build "$dir" -j "${VORNEX_JOBS:-$(nproc)}" "$@"
