@@ -160,11 +160,12 @@ void Session::play(double seconds, bool real_time) {
     HostObject& host = current_host();
     const double per_second = tempo_.ticks_per_second();
     const auto ticks = static_cast<uint64_t>(seconds * per_second + 0.5);
-    const auto every =
-        std::max<uint64_t>(1, static_cast<uint64_t>(options_.print_every_ms / 1000.0 * per_second + 0.5));
+    // A line each time host time crosses a multiple of the print interval, and one at the end.
+    const double interval = options_.print_every_ms / 1000.0;
+    const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / per_second / interval); };
     Ticker ticker(instance, host);
     ticker.start(tempo_, ticks, real_time, [&](uint64_t tick) {
-        if (tick % every == 0 || tick == ticks) print_outputs(tick / per_second);
+        if (period(tick) != period(tick - 1) || tick == ticks) print_outputs(tick / per_second);
     });
     ticker.wait();
 }
