@@ -1,0 +1,359 @@
+#include "host/host_cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "host/host_object.h"
+#include "host/memory_stream.h"
+#include "host/plugin_library.h"
+#include "host/ticker.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* Usage = R"(usage: xyhost [options] [command ...]
+
+Loads an X-Y controller plug-in, creates an instance and runs the commands in order. Without
+commands it creates one instance and prints its parameters.
+
+options:
+  --plugin PATH     plug-in library (default: ../lib/vornex_xy.so beside xyhost)
+  --bpm N           tempo in beats per minute (default 120)
+  --tpq N           ticks per quarter note, sent with command 14 (default 96)
+  --print-every MS  while playing, print the outputs every MS ms of host time (default 100)
+  --fast            play without waiting: host time runs as fast as the machine allows
+  --demo            set the target in the top-right corner, glide for two seconds printing the
+                    outputs, save the state to a file and reload it into a new instance
+  --state FILE      state file of the demo (default: $TMPDIR/xyhost-demo.state)
+  --help            this text
+
+commands (INDEX is a parameter number 0..9):
+  new               create another instance; later commands go to it
+  use N             send later commands to instance N (0 is the first)
+  names             list parameter and output names
+  params            list all parameter values
+  get INDEX         print a parameter
+  set INDEX VALUE [FLAGS]
+                    set a parameter (FLAGS default 1 = store; 0x20 maps VALUE from 0..65536)
+  cmd CODE [INDEX [VALUE]]
+                    send a host command and print its result
+  tempo BPM TPQ     change the tempo and send it with command 14
+  reset             jump the point to its target (command 2)
+  tick N            run N ticks at once and print the outputs
+  play SECONDS      tick on the tick thread for SECONDS of host time, printing the outputs
+  outputs           print the last output values
+  save FILE         save the instance's state to FILE
+  load FILE         load the instance's state from FILE
+)";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+long long to_number(const std::string& text) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0') throw UsageError("not a number: " + text);
+    return value;
+}
+
+double to_real(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') throw UsageError("not a number: " + text);
+    return value;
+}
+
+std::string default_state_file() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/xyhost-demo.state";
+}
+
+struct Options {
+    std::string plugin = default_plugin_path();
+    Tempo tempo;
+    double print_every_ms = 100.0;
+    bool fast = false;
+    bool demo = false;
+    std::string state_file = default_state_file();
+    std::vector<std::string> script;
+};
+
+class Session {
+public:
+    Session(const Options& options, std::ostream& out, std::ostream& err)
+        : options_(options), tempo_(options.tempo), out_(out), err_(err) {}
+
+    bool open() {
+        if (library_.open(options_.plugin)) return true;
+        err_ << "xyhost: " << library_.error() << "\n";
+        return false;
+    }
+
+    void run(const std::vector<std::string>& words);
+    void demo();
+
+private:
+    struct Slot {
+        std::unique_ptr<HostObject> host;
+        PluginInstance instance;
+    };
+
+    void create();
+    const PluginInstance& current();
+    HostObject& current_host() { return *slots_.at(current_)->host; }
+    void print_outputs(double seconds);
+    void print_params();
+    void play(double seconds, bool real_time);
+    void save(const std::string& file);
+    void load(const std::string& file);
+
+    const Options& options_;
+    Tempo tempo_;
+    std::ostream& out_;
+    std::ostream& err_;
+    PluginLibrary library_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    size_t current_ = 0;
+};
+
+void Session::create() {
+    auto slot = std::make_unique<Slot>();
+    slot->host = std::make_unique<HostObject>();
+    slot->instance = library_.create(*slot->host, static_cast<intptr_t>(slots_.size() + 1));
+    if (!slot->instance) throw std::runtime_error("the plug-in did not create an instance");
+    send_tempo(slot->instance, tempo_);
+    slots_.push_back(std::move(slot));
+    current_ = slots_.size() - 1;
+}
+
+const PluginInstance& Session::current() {
+    if (slots_.empty()) create();
+    return slots_.at(current_)->instance;
+}
+
+void Session::print_outputs(double seconds) {
+    HostObject& host = current_host();
+    out_ << std::fixed << std::setprecision(2) << std::setw(6) << seconds << " s   X " << std::setw(6)
+         << host.output(0) << "   Y " << std::setw(6) << host.output(1) << "\n";
+}
+
+void Session::print_params() {
+    const PluginInstance& instance = current();
+    for (int i = 0; i < 10; ++i)
+        out_ << "  " << i << "  " << std::left << std::setw(22) << instance.query_name(0, i) << std::right
+             << instance.param_value(i, 0, 2) << "\n";
+}
+
+void Session::play(double seconds, bool real_time) {
+    const PluginInstance& instance = current();
+    HostObject& host = current_host();
+    const double per_second = tempo_.ticks_per_second();
+    const auto ticks = static_cast<uint64_t>(seconds * per_second + 0.5);
+    // A line each time host time crosses a multiple of the print interval, and one at the end.
+    const double interval = options_.print_every_ms / 1000.0;
+    const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / per_second / interval); };
+    Ticker ticker(instance, host);
+    ticker.start(tempo_, ticks, real_time, [&](uint64_t tick) {
+        if (period(tick) != period(tick - 1) || tick == ticks) print_outputs(tick / per_second);
+    });
+    ticker.wait();
+}
+
+void Session::save(const std::string& file) {
+    MemoryStream stream;
+    current().save_load_state(stream, true);
+    std::ofstream f(file, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(stream.bytes().data()),
+            static_cast<std::streamsize>(stream.bytes().size()));
+    if (!f) throw std::runtime_error("cannot write " + file);
+    out_ << "saved " << stream.bytes().size() << " bytes to " << file << "\n";
+}
+
+void Session::load(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + file);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    MemoryStream stream(std::move(bytes));
+    current().save_load_state(stream, false);
+    out_ << "loaded " << stream.bytes().size() << " bytes from " << file << "\n";
+}
+
+void Session::run(const std::vector<std::string>& words) {
+    size_t i = 0;
+    const auto next = [&](const char* what) -> const std::string& {
+        if (i >= words.size()) throw UsageError(std::string("missing ") + what);
+        return words[i++];
+    };
+    const auto has_next_number = [&] {
+        return i < words.size() && !words[i].empty() &&
+               (std::isdigit(static_cast<unsigned char>(words[i][0])) || words[i][0] == '-');
+    };
+    if (words.empty()) {
+        current();
+        print_params();
+        return;
+    }
+    while (i < words.size()) {
+        const std::string command = words[i++];
+        if (command == "new") {
+            create();
+            out_ << "instance " << current_ << "\n";
+        } else if (command == "use") {
+            const auto n = static_cast<size_t>(to_number(next("instance number")));
+            if (n >= slots_.size()) throw UsageError("no instance " + std::to_string(n));
+            current_ = n;
+        } else if (command == "names") {
+            for (int p = 0; p < 10; ++p)
+                out_ << "  param " << p << "  " << current().query_name(0, p) << "\n";
+            for (int o = 0; o < 2; ++o) out_ << "  output " << o << " " << current().query_name(7, o) << "\n";
+        } else if (command == "params") {
+            print_params();
+        } else if (command == "get") {
+            const auto p = static_cast<int32_t>(to_number(next("parameter")));
+            out_ << current().query_name(0, p) << " = " << current().param_value(p, 0, 2) << "\n";
+        } else if (command == "set") {
+            const auto p = static_cast<int32_t>(to_number(next("parameter")));
+            const auto v = static_cast<int32_t>(to_number(next("value")));
+            const auto flags = has_next_number() ? static_cast<int32_t>(to_number(next("flags"))) : 1;
+            out_ << current().query_name(0, p) << " = " << current().param_value(p, v, flags) << "\n";
+        } else if (command == "cmd") {
+            const auto code = static_cast<int32_t>(to_number(next("code")));
+            const intptr_t index = has_next_number() ? static_cast<intptr_t>(to_number(next("index"))) : 0;
+            const intptr_t value = has_next_number() ? static_cast<intptr_t>(to_number(next("value"))) : 0;
+            out_ << "command " << code << " -> " << current().host_command(code, index, value) << "\n";
+        } else if (command == "tempo") {
+            tempo_.beats_per_minute = to_real(next("beats per minute"));
+            tempo_.ticks_per_quarter = static_cast<int32_t>(to_number(next("ticks per quarter note")));
+            if (tempo_.beats_per_minute <= 0 || tempo_.ticks_per_quarter <= 0)
+                throw UsageError("tempo must be positive");
+            send_tempo(current(), tempo_);
+        } else if (command == "reset") {
+            current().host_command(2, 0, 0);
+        } else if (command == "tick") {
+            const auto n = to_number(next("tick count"));
+            if (n < 0) throw UsageError("negative tick count");
+            Ticker ticker(current(), current_host());
+            ticker.start(tempo_, static_cast<uint64_t>(n), false);
+            ticker.wait();
+            print_outputs(n / tempo_.ticks_per_second());
+        } else if (command == "play") {
+            const double seconds = to_real(next("seconds"));
+            if (seconds < 0) throw UsageError("negative play time");
+            play(seconds, !options_.fast);
+        } else if (command == "outputs") {
+            current();
+            out_ << "X " << current_host().output(0) << "   Y " << current_host().output(1) << "\n";
+        } else if (command == "save") {
+            save(next("file"));
+        } else if (command == "load") {
+            load(next("file"));
+        } else {
+            throw UsageError("unknown command: " + command);
+        }
+    }
+}
+
+void Session::demo() {
+    create();
+    out_ << "X-Y controller at " << tempo_.beats_per_minute << " BPM, " << tempo_.ticks_per_quarter
+         << " ticks per quarter note\n";
+    out_ << "target: top-right corner (X Level 65536, Y Level 65536)\n";
+    current().param_value(0, 65536, 1);
+    current().param_value(4, 65536, 1);
+    play(2.0, !options_.fast);
+    save(options_.state_file);
+
+    const size_t first = current_;
+    create();
+    load(options_.state_file);
+    bool same = true;
+    for (int p = 0; p < 10; ++p)
+        same = same && slots_[first]->instance.param_value(p, 0, 2) == current().param_value(p, 0, 2);
+    out_ << "reloaded into a new instance; parameters " << (same ? "match" : "DIFFER") << ":\n";
+    print_params();
+    if (!same) throw std::runtime_error("reloaded parameters differ");
+}
+
+Options parse(const std::vector<std::string>& args, bool& help) {
+    Options options;
+    size_t i = 0;
+    const auto value = [&](const std::string& option) -> const std::string& {
+        if (i >= args.size()) throw UsageError(option + " needs a value");
+        return args[i++];
+    };
+    while (i < args.size()) {
+        const std::string& a = args[i++];
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--plugin") {
+            options.plugin = value(a);
+        } else if (a == "--bpm") {
+            options.tempo.beats_per_minute = to_real(value(a));
+        } else if (a == "--tpq") {
+            options.tempo.ticks_per_quarter = static_cast<int32_t>(to_number(value(a)));
+        } else if (a == "--print-every") {
+            options.print_every_ms = to_real(value(a));
+        } else if (a == "--fast") {
+            options.fast = true;
+        } else if (a == "--demo") {
+            options.demo = true;
+        } else if (a == "--state") {
+            options.state_file = value(a);
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            throw UsageError("unknown option: " + a);
+        } else {
+            options.script.assign(args.begin() + static_cast<std::ptrdiff_t>(i - 1), args.end());
+            break;
+        }
+    }
+    if (options.tempo.beats_per_minute <= 0 || options.tempo.ticks_per_quarter <= 0)
+        throw UsageError("tempo must be positive");
+    if (options.print_every_ms <= 0) throw UsageError("--print-every must be positive");
+    return options;
+}
+
+} // namespace
+
+int run_xyhost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    try {
+        bool help = false;
+        options = parse(args, help);
+        if (help) {
+            out << Usage;
+            return 0;
+        }
+    } catch (const UsageError& e) {
+        err << "xyhost: " << e.what() << "\n"
+            << "try xyhost --help\n";
+        return 2;
+    }
+    Session session(options, out, err);
+    if (!session.open()) return 1;
+    try {
+        if (options.demo)
+            session.demo();
+        else
+            session.run(options.script);
+    } catch (const UsageError& e) {
+        err << "xyhost: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "xyhost: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace host

@@ -1,0 +1,121 @@
+#include "host/plugin_library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "host/host_object.h"
+
+namespace host {
+
+namespace {
+// Slot positions of the plug-in object's table.
+enum Slot {
+    DestroyPlugin = 0,
+    HostCommand = 1,
+    EmptyHook = 2,
+    SaveLoadState = 3,
+    QueryName = 4,
+    HostEvent = 5,
+    ParamValue = 6,
+    TickStep = 14,
+};
+
+// Larger than any name the interface has; the plug-in writes a zero-terminated text into it.
+constexpr size_t NameBufferSize = 256;
+} // namespace
+
+PluginInstance& PluginInstance::operator=(PluginInstance&& other) noexcept {
+    if (this != &other) {
+        destroy();
+        object_ = other.object_;
+        other.object_ = nullptr;
+    }
+    return *this;
+}
+
+void PluginInstance::destroy() {
+    if (!object_) return;
+    call<void>(DestroyPlugin);
+    object_ = nullptr;
+}
+
+intptr_t PluginInstance::host_command(int32_t code, intptr_t index, intptr_t value) const {
+    return call<intptr_t>(HostCommand, code, index, value);
+}
+
+void PluginInstance::empty_hook() const {
+    call<void>(EmptyHook);
+}
+
+void PluginInstance::save_load_state(TPlugStream& stream, bool save) const {
+    call<void>(SaveLoadState, &stream, static_cast<int32_t>(save ? 1 : 0));
+}
+
+std::string PluginInstance::query_name(int32_t section, int32_t index) const {
+    char buffer[NameBufferSize] = {};
+    call<void>(QueryName, section, index, intptr_t{0}, static_cast<char*>(buffer));
+    buffer[NameBufferSize - 1] = 0;
+    return buffer;
+}
+
+intptr_t PluginInstance::host_event(int32_t event, int32_t value) const {
+    return call<intptr_t>(HostEvent, event, value);
+}
+
+int32_t PluginInstance::param_value(int32_t index, int32_t value, int32_t flags) const {
+    return call<int32_t>(ParamValue, index, value, flags);
+}
+
+void PluginInstance::tick_step() const {
+    call<void>(TickStep);
+}
+
+intptr_t PluginInstance::call_slot(int slot) const {
+    return call<intptr_t>(slot);
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (handle_) dlclose(handle_);
+}
+
+bool PluginLibrary::open(const std::string& path) {
+    if (handle_) dlclose(handle_);
+    create_ = nullptr;
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* why = dlerror();
+        error_ = why ? why : "cannot load " + path;
+        return false;
+    }
+    create_ = reinterpret_cast<CreateFn>(dlsym(handle_, "CreatePlugInstance"));
+    if (!create_) {
+        error_ = path + " does not export CreatePlugInstance";
+        dlclose(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+PluginInstance PluginLibrary::create(HostObject& host, intptr_t tag) const {
+    if (!create_) return PluginInstance();
+    return PluginInstance(create_(&host, tag));
+}
+
+std::string executable_folder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string exe(path, static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+std::string default_plugin_path() {
+    return executable_folder() + "../lib/vornex_xy.so";
+}
+
+} // namespace host

@@ -1,0 +1,94 @@
+// Loading a plug-in library and talking to its instances the way a host does: through the
+// exported CreatePlugInstance and the slots of the returned object's table, by position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "plugin/host_interface.h"
+
+namespace host {
+
+class HostObject;
+
+// One instance, destroyed (slot 0) with this object unless released.
+class PluginInstance {
+public:
+    PluginInstance() = default;
+    explicit PluginInstance(void* object) : object_(object) {}
+    PluginInstance(PluginInstance&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    PluginInstance& operator=(PluginInstance&& other) noexcept;
+    ~PluginInstance() { destroy(); }
+
+    explicit operator bool() const { return object_ != nullptr; }
+    void* object() const { return object_; }
+
+    // The object's own bytes, as the host may read them.
+    template <class T>
+    T field(size_t offset) const {
+        T value;
+        __builtin_memcpy(&value, static_cast<const uint8_t*>(object_) + offset, sizeof value);
+        return value;
+    }
+    intptr_t tag() const { return field<intptr_t>(8); }
+    const void* info() const { return field<const void*>(16); }
+    uintptr_t editor_handle() const { return field<uintptr_t>(24); }
+    const void* host() const { return field<const void*>(168); }
+
+    void destroy();
+    intptr_t host_command(int32_t code, intptr_t index, intptr_t value) const;
+    void empty_hook() const;
+    void save_load_state(TPlugStream& stream, bool save) const;
+    // Section 0: parameter names; 7: output names. Empty when the plug-in wrote nothing.
+    std::string query_name(int32_t section, int32_t index) const;
+    intptr_t host_event(int32_t event, int32_t value) const;
+    int32_t param_value(int32_t index, int32_t value, int32_t flags) const;
+    void tick_step() const;
+
+    // Any slot by position with no arguments, for the positions no operation is defined at.
+    intptr_t call_slot(int slot) const;
+    void* slot_address(int slot) const { return (*static_cast<void* const* const*>(object_))[slot]; }
+
+private:
+    template <class R, class... A>
+    R call(int slot, A... args) const {
+        return reinterpret_cast<R (*)(void*, A...)>(slot_address(slot))(object_, args...);
+    }
+
+    void* object_ = nullptr;
+};
+
+// A plug-in library opened with dlopen; closed when this object goes.
+class PluginLibrary {
+public:
+    PluginLibrary() = default;
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+    ~PluginLibrary();
+
+    // False (with error() set) when the file cannot be loaded or lacks CreatePlugInstance.
+    bool open(const std::string& path);
+    const std::string& error() const { return error_; }
+    bool is_open() const { return create_ != nullptr; }
+
+    PluginInstance create(HostObject& host, intptr_t tag) const;
+    // The record the instance's information field points to: the host reads it raw.
+    static const uint8_t* info_bytes(const PluginInstance& instance) {
+        return static_cast<const uint8_t*>(instance.info());
+    }
+
+private:
+    using CreateFn = void* (*)(TVornexHost*, intptr_t);
+    void* handle_ = nullptr;
+    CreateFn create_ = nullptr;
+    std::string error_;
+};
+
+// The folder of the running executable, with a trailing '/'.
+std::string executable_folder();
+
+// The plug-in a host beside build/lib finds by default: <exe folder>/../lib/vornex_xy.so.
+std::string default_plugin_path();
+
+} // namespace host

@@ -1,0 +1,7 @@
+// The library's only export: the host calls it once per instance.
+#include "plugin/test_plug.h"
+
+extern "C" __attribute__((visibility("default"))) TVornexPlug* CreatePlugInstance(TVornexHost* Host,
+                                                                                  intptr_t Tag) {
+    return NewXYController(Host, Tag);
+}

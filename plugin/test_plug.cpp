@@ -1,0 +1,242 @@
+#include "plugin/test_plug.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plugin/xy_motion.h"
+#include "plugin/xy_state.h"
+#include "util/utf.h"
+
+namespace {
+
+constexpr auto Relaxed = std::memory_order_relaxed;
+constexpr double LevelScale = 65536.0;
+
+// round(x - 0.49999997): scaled sizes round down unless within a hair of the next integer.
+int32_t ScaleFloor(double X) {
+    return static_cast<int32_t>(std::nearbyint(X - 0.49999997));
+}
+
+void CopyName(char* Buffer, const std::string& Name) {
+    std::memcpy(Buffer, Name.c_str(), Name.size() + 1);
+}
+
+} // namespace
+
+TTestPlug::TTestPlug(TVornexHost* Host, intptr_t Tag) : TNativeVornexPlug(Host, Tag) {
+    // The shared resource module (menus, skins, joystick engine) and the editor form are created
+    // here once they exist.
+    FInfo = &VornexXYInfo;
+    FSelectedDevice = -1;
+    FEditorClosed.store(true, Relaxed);
+    FTicksPerQuarter.store(96, Relaxed);
+    FJoySettings[2] = 1;
+
+    FParams[0].store(32768, Relaxed);
+    FParams[4].store(32768, Relaxed);
+    FParams[2].store(65536, Relaxed);
+    FParams[6].store(65536, Relaxed);
+    FParams[8].store(ParamWheel(8).Default, Relaxed);
+    FParams[9].store(ParamWheel(9).Default, Relaxed);
+    ApplyAllParams();
+
+    ApplyJoySpeed();
+    Dispatch(hdControllerReady, 0, 1);
+}
+
+TVornexPlug* NewXYController(TVornexHost* Host, intptr_t Tag) noexcept {
+    return GuardHostEntry<TVornexPlug*>(nullptr, [&] { return new TTestPlug(Host, Tag); });
+}
+
+void TTestPlug::DestroyPlugin() noexcept {
+    GuardHostEntry([&] { SelectJoystick(-1); });
+    TNativeVornexPlug::DestroyPlugin();
+}
+
+intptr_t TTestPlug::HostCommand(int32_t Code, intptr_t Index, intptr_t Value) noexcept {
+    const intptr_t framework = TNativeVornexPlug::HostCommand(Code, Index, Value);
+    if (framework != 0) return framework;
+    return GuardHostEntry<intptr_t>(0, [&] { return ControllerCommand(Code, Index, Value); });
+}
+
+intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Value) {
+    switch (Code) {
+    case hcEditor:
+        FEditorClosed.store(Value == 0, Relaxed);
+        break;
+    case hcRedrawFlags:
+        FSuppressRedraw.store((Value & 0x10) != 0, Relaxed);
+        break;
+    case hcResetMotion:
+        for (int axis = 0; axis < 2; ++axis) {
+            FMotion[axis].Position.store(FMotion[axis].Target.load(Relaxed), Relaxed);
+            FLastOutput[axis].store(-1, Relaxed);
+        }
+        break;
+    case hcEditorGeometry: {
+        // The editor panel's display scale comes with display metrics; designed size until then.
+        const double s = 1.0;
+        if (auto* size = reinterpret_cast<int32_t*>(Index)) {
+            size[0] = ScaleFloor(239 * s);
+            size[1] = ScaleFloor(239 * s);
+            size[2] = ScaleFloor(239 * s);
+            size[3] = ScaleFloor(352 * s);
+        }
+        if (auto* record = reinterpret_cast<int32_t*>(Value)) record[1] = ScaleFloor(113 * s);
+        break;
+    }
+    case hcTiming: {
+        const auto* record = reinterpret_cast<const uint8_t*>(Value);
+        if (!record) break;
+        int32_t ticks;
+        std::memcpy(&ticks, record + 8, sizeof ticks);
+        // A tick count of zero or less would turn every step into infinity or NaN.
+        if (ticks <= 0) break;
+        FTicksPerQuarter.store(ticks, Relaxed);
+        RecomputeSpeed();
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TTestPlug::QueryName(int32_t Section, int32_t Index, intptr_t Value, char* Buffer) noexcept {
+    GuardHostEntry([&] {
+        if (!Buffer) return;
+        if (Section == 0 && Index >= 0 && Index < NumParams)
+            CopyName(Buffer, utf16_to_utf8(ParamName(Index)));
+        if (Section == 7 && (Index == 0 || Index == 1)) CopyName(Buffer, Index == 0 ? "X" : "Y");
+    });
+}
+
+int32_t TTestPlug::ParamValue(int32_t Index, int32_t Value, int32_t Flags) noexcept {
+    return GuardHostEntry<int32_t>(Value, [&] { return ApplyParam(Index, Value, Flags); });
+}
+
+int32_t TTestPlug::ApplyParam(int32_t Index, int32_t Value, int32_t Flags) {
+    // A negative index is as unknown as one past the table.
+    if (Index < 0 || Index >= NumParams) return Value;
+    const int axis = Index < 8 ? Index / 4 : 0;
+    const TParamWheel& wheel = ParamWheel(WheelTagForParam(Index));
+
+    if (Flags & pfScaled) {
+        const double mapped =
+            std::nearbyint(Value / LevelScale * (static_cast<double>(wheel.Max) - wheel.Min));
+        Value = static_cast<int32_t>(mapped) + wheel.Min;
+    }
+    if (Flags & pfSet) {
+        FParams[Index].store(Value, Relaxed);
+        if (Index == 0 || Index == 4)
+            FMotion[axis].Target.store(static_cast<float>(Value / LevelScale), Relaxed);
+        if (Index == 3 || Index == 7) RecomputeTension(axis);
+        if (Index == 8 || Index == 9) RecomputeSpeed();
+    } else if (Flags & pfGet) {
+        Value = FParams[Index].load(Relaxed);
+    }
+    // Flag pfEditor moves the editor's wheel and target line once the editor exists.
+    if ((Flags & pfHint) && Index < 8) ShowParamValueHint(Value, wheel.Max);
+    return Value;
+}
+
+void TTestPlug::ApplyAllParams() {
+    for (int32_t i = 0; i < NumParams; ++i) ApplyParam(i, ApplyParam(i, 0, pfGet), pfSet | pfEditor);
+}
+
+void TTestPlug::RecomputeTension(int Axis) {
+    const int32_t t = FParams[4 * Axis + 3].load(Relaxed);
+    LockState();
+    FTensionSign[Axis].store(TensionSign(t), Relaxed);
+    if (t != 0) FTensionStrength[Axis].store(TensionStrength(t), Relaxed);
+    UnlockState();
+}
+
+void TTestPlug::RecomputeSpeed() {
+    const int32_t ticks = FTicksPerQuarter.load(Relaxed);
+    FMaxStep.store(MaxStepFor(FParams[8].load(Relaxed), ticks), Relaxed);
+    FDamping.store(DampingFor(FParams[9].load(Relaxed), ticks), Relaxed);
+}
+
+void TTestPlug::TickStep() noexcept {
+    // Host tick thread: relaxed loads and stores only, no lock, no allocation.
+    TMotionState m;
+    for (int axis = 0; axis < 2; ++axis) {
+        m.Position[axis] = FMotion[axis].Position.load(Relaxed);
+        m.Target[axis] = FMotion[axis].Target.load(Relaxed);
+        m.Velocity[axis] = FMotion[axis].Velocity.load(Relaxed);
+    }
+    StepMotion(m, FDamping.load(Relaxed), FMaxStep.load(Relaxed));
+    for (int axis = 0; axis < 2; ++axis) {
+        FMotion[axis].Position.store(m.Position[axis], Relaxed);
+        FMotion[axis].Velocity.store(m.Velocity[axis], Relaxed);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t v = AxisOutput(
+            m.Position[axis], FTensionSign[axis].load(Relaxed), FTensionStrength[axis].load(Relaxed),
+            FParams[4 * axis + 1].load(Relaxed), FParams[4 * axis + 2].load(Relaxed));
+        if (v != FLastOutput[axis].load(Relaxed)) {
+            FLastOutput[axis].store(v, Relaxed);
+            GuardHostEntry([&] { SendOutput(axis, v); });
+        }
+    }
+    if (!FEditorClosed.load(Relaxed) && !FSuppressRedraw.load(Relaxed)) FPointDirty.store(true, Relaxed);
+}
+
+void TTestPlug::GuiIdle() {
+    // Redrawing the point when it is dirty belongs to the editor's pad.
+    TNativeVornexPlug::GuiIdle();
+}
+
+void TTestPlug::SetLevel(int Axis, int32_t Value) {
+    NotifyParamChanged(4 * Axis, Value);
+    ParamValue(4 * Axis, Value, pfSet | pfEditor);
+}
+
+void TTestPlug::SaveLoadState(TPlugStream* Stream, int32_t Save) noexcept {
+    GuardHostEntry([&] {
+        if (!Stream) return;
+        if (Save != 0)
+            SaveState(*Stream);
+        else
+            LoadState(*Stream);
+    });
+}
+
+void TTestPlug::SaveState(TPlugStream& Stream) {
+    TXYStateBlock block;
+    for (int i = 0; i < NumParams; ++i) block.Params[i] = FParams[i].load(Relaxed);
+    block.Page = static_cast<uint8_t>(FEditorPage.load(Relaxed));
+    block.SkinName = utf16_to_utf8(FSkinName);
+    block.JoyDevice = FSelectedDevice;
+    std::copy(std::begin(FJoySettings), std::end(FJoySettings), block.JoySettings);
+    WriteXYState(Stream, block);
+}
+
+void TTestPlug::LoadState(TPlugStream& Stream) {
+    const TXYStateBlock block = ReadXYState(Stream);
+    for (int i = 0; i < NumParams; ++i) FParams[i].store(block.Params[i], Relaxed);
+    FSkinName = utf8_to_utf16(block.SkinName);
+    std::copy(std::begin(block.JoySettings), std::end(block.JoySettings), FJoySettings);
+
+    // The page is the X/Y button's state, so any non-zero byte means Y. The editor shows the page
+    // and applies the skin by name once it exists.
+    FEditorPage.store(block.Page != 0 ? 1 : 0, Relaxed);
+    SelectJoystick(block.JoyDevice);
+    ApplyJoySpeed();
+    ApplyAllParams();
+}
+
+void TTestPlug::SelectJoystick(int32_t Device) {
+    // Opening the device and registering for its polls come with the joystick engine; the
+    // selection is kept so that it survives a save and load.
+    FSelectedDevice = Device;
+}
+
+void TTestPlug::ApplyJoySpeed() {
+    // The joystick speed wheel limits the stored speed to its range before the factor is taken.
+    const TParamWheel& wheel = JoySpeedWheel();
+    const int32_t speed = std::clamp(FJoySettings[4], wheel.Min, wheel.Max);
+    FJoySpeedFactor = static_cast<float>(1.0 / ((std::pow(21.0, (100 - speed) / 100.0) - 1.0) * 5.0 + 1.0));
+}
