@@ -31,7 +31,7 @@ TEST_F(StressTest, TicksAgainstParameterChangesAndStateLoads) {
     ticker.start({120.0, 96}, UINT64_MAX, false);
 
     std::mt19937 random(99);
-    for (int round = 0; round < 5000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         const int32_t index = static_cast<int32_t>(random() % 10);
         // Scaled sets keep every parameter in its own range, so outputs stay within 0..65536.
         plug.param_value(index, static_cast<int32_t>(random() % 65537), 0x21 | (random() % 2 ? 0x04 : 0));
