@@ -161,8 +161,9 @@ void Session::play(double seconds, bool real_time) {
     const double per_second = tempo_.ticks_per_second();
     const auto ticks = static_cast<uint64_t>(seconds * per_second + 0.5);
     // A line each time host time crosses a multiple of the print interval, and one at the end.
-    const double interval = options_.print_every_ms / 1000.0;
-    const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / per_second / interval); };
+    // The small allowance keeps a tick that lands on a line's time from rounding down below it.
+    const double ticks_per_line = options_.print_every_ms / 1000.0 * per_second;
+    const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / ticks_per_line + 1e-9); };
     Ticker ticker(instance, host);
     ticker.start(tempo_, ticks, real_time, [&](uint64_t tick) {
         if (period(tick) != period(tick - 1) || tick == ticks) print_outputs(tick / per_second);

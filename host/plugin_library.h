@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin/host_interface.h"
+#include "plugin/vornex_plug.h"
 
 namespace host {
 
@@ -79,7 +80,7 @@ public:
     }
 
 private:
-    using CreateFn = void* (*)(TVornexHost*, intptr_t);
+    using CreateFn = TVornexPlug* (*)(TVornexHost*, intptr_t);
     void* handle_ = nullptr;
     CreateFn create_ = nullptr;
     std::string error_;

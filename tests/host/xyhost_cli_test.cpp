@@ -1,0 +1,95 @@
+// xyhost's command line: scripts run in order against the real plug-in, state files round-trip,
+// and usage errors are reported with exit code 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/host_cli.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunHost(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--plugin", std::string(VORNEX_LIB_DIR) + "/vornex_xy.so"});
+    std::ostringstream out, err;
+    const int code = host::run_xyhost(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string TempFile(const char* name) {
+    return ::testing::TempDir() + name;
+}
+
+TEST(XyHost, HelpListsTheCommands) {
+    const Result r = RunHost({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* word :
+         {"--plugin", "--bpm", "--tpq", "--demo", "play SECONDS", "save FILE", "load FILE"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST(XyHost, ScriptSetsTicksAndReads) {
+    const Result r = RunHost({"set", "8", "2048", "set", "0", "16384", "set", "4", "49152", "tick", "1",
+                              "get", "0", "set", "3", "65536", "0x21", "names"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("X  16384   Y  49152"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("^b^aX Level = 16384"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("^b^aX Tension = 128"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("output 1 Y"), std::string::npos) << r.out;
+}
+
+TEST(XyHost, StateFilesRoundTrip) {
+    const std::string file = TempFile("xyhost_cli_state");
+    Result r = RunHost({"set", "1", "4000", "set", "9", "512", "save", file});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("saved 70 bytes"), std::string::npos) << r.out;
+    r = RunHost({"load", file, "get", "1", "get", "9"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("^b^aX Min = 4000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("^b^aAcceleration = 512"), std::string::npos) << r.out;
+    std::remove(file.c_str());
+}
+
+TEST(XyHost, PlayPrintsTheGlideAtTheTempo) {
+    // 60 BPM at 10 ticks per quarter note: 10 ticks a second, one line per 100 ms of host time.
+    const Result r = RunHost({"--fast", "--bpm", "60", "--tpq", "10", "play", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.find(" s   X ") != std::string::npos;
+    EXPECT_EQ(count, 10) << r.out;
+}
+
+TEST(XyHost, DemoSavesAndReloads) {
+    const std::string file = TempFile("xyhost_demo_state");
+    const Result r = RunHost({"--demo", "--fast", "--state", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("2.00 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("parameters match"), std::string::npos) << r.out;
+    std::ifstream f(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}).size(), 70u);
+    std::remove(file.c_str());
+}
+
+TEST(XyHost, UsageErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"set", "1"}, {"set", "x", "1"}, {"fly"}, {"--tpq", "0"}, {"tick", "-3"}, {"use", "4"},
+    };
+    for (const auto& args : bad) {
+        const Result r = RunHost(args);
+        EXPECT_EQ(r.code, 2) << args[0];
+        EXPECT_FALSE(r.err.empty()) << args[0];
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(host::run_xyhost({"--plugin", "/nonexistent/vornex_xy.so"}, out, err), 1);
+    EXPECT_FALSE(err.str().empty());
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The binary interface as a host sees it: record and object bytes, slot positions, exports,
+// the creation sequence and the host commands.
+#include <elf.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "host/ticker.h"
+#include "plug_fixture.h"
+
+namespace {
+
+// Names of the symbols the library defines in its dynamic symbol table.
+std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    if (file.size() < sizeof(Elf64_Ehdr)) return names;
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, file.data(), sizeof eh);
+    const auto section = [&](size_t i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, file.data() + eh.e_shoff + i * eh.e_shentsize, sizeof sh);
+        return sh;
+    };
+    for (size_t i = 0; i < eh.e_shnum; ++i) {
+        const Elf64_Shdr sh = section(i);
+        if (sh.sh_type != SHT_DYNSYM) continue;
+        const Elf64_Shdr strtab = section(sh.sh_link);
+        for (size_t k = 1; k < sh.sh_size / sizeof(Elf64_Sym); ++k) {
+            Elf64_Sym sym;
+            std::memcpy(&sym, file.data() + sh.sh_offset + k * sizeof sym, sizeof sym);
+            if (sym.st_shndx == SHN_UNDEF) continue;
+            names.insert(file.data() + strtab.sh_offset + sym.st_name);
+        }
+    }
+    return names;
+}
+
+TEST(PluginLibrary, ExportsOnlyCreatePlugInstance) {
+    const auto names = DefinedDynamicSymbols(std::string(VORNEX_LIB_DIR) + "/vornex_xy.so");
+    EXPECT_EQ(names, std::set<std::string>{"CreatePlugInstance"});
+}
+
+using InterfaceTest = PlugTest;
+
+TEST_F(InterfaceTest, InformationRecordBytes) {
+    const uint8_t* info = host::PluginLibrary::info_bytes(plug);
+    ASSERT_NE(info, nullptr);
+    const auto i32 = [&](size_t o) {
+        int32_t v;
+        std::memcpy(&v, info + o, 4);
+        return v;
+    };
+    const auto text = [&](size_t o) {
+        const char* p;
+        std::memcpy(&p, info + o, 8);
+        return std::string(p);
+    };
+    EXPECT_EQ(i32(0), 1);
+    EXPECT_EQ(text(4), "Vornex X-Y controller");
+    EXPECT_EQ(text(12), "X-Y ctrl");
+    EXPECT_EQ(i32(20), 0x00400060);
+    EXPECT_EQ(i32(24), 10);
+    EXPECT_EQ(i32(28), 0);
+    EXPECT_EQ(i32(32), 2);
+    EXPECT_EQ(i32(36), 0);
+    for (size_t o = 40; o < 160; ++o) ASSERT_EQ(info[o], 0) << "reserved byte " << o;
+}
+
+TEST_F(InterfaceTest, ObjectFieldsAtTheirOffsets) {
+    EXPECT_EQ(plug.tag(), Tag);
+    EXPECT_EQ(plug.host(), static_cast<const void*>(&host));
+    EXPECT_EQ(plug.editor_handle(), 0u);
+    const auto reserved_clear = [&] {
+        for (size_t o = 32; o < 168; ++o)
+            if (plug.field<uint8_t>(o) != 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(reserved_clear());
+    // The plug-in never writes its reserved bytes, whatever the host does.
+    Set(0, 1000);
+    Set(3, 100);
+    plug.host_command(0, 0, 1234);
+    plug.host_command(2, 0, 0);
+    Ticks(50);
+    Load(Save());
+    EXPECT_TRUE(reserved_clear());
+}
+
+TEST_F(InterfaceTest, PlaceholderSlotsAnswerZero) {
+    for (int slot : {7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19}) EXPECT_EQ(plug.call_slot(slot), 0) << slot;
+    plug.empty_hook();
+    EXPECT_EQ(plug.host_event(1, 55), 0);
+    EXPECT_EQ(plug.host_event(9, 1), 0);
+    // The calls changed nothing a host can see.
+    EXPECT_EQ(Get(0), 32768);
+    EXPECT_EQ(Save().size(), 70u);
+}
+
+TEST_F(InterfaceTest, CreationTalksToTheHostInOrder) {
+    const auto calls = host.dispatch_calls();
+    std::vector<int32_t> codes;
+    for (const auto& c : calls) {
+        codes.push_back(c.code);
+        EXPECT_EQ(c.tag, Tag);
+        EXPECT_EQ(c.index, 0);
+    }
+    EXPECT_EQ(codes, (std::vector<int32_t>{13, 46, 71, 29, 33}));
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[4].value, 1);
+    // Both tensions were computed under the host's state lock, and the lock was given back.
+    EXPECT_EQ(host.lock_calls(), 2);
+    EXPECT_EQ(host.lock_depth(), 0);
+    EXPECT_TRUE(host.param_changes().empty());
+}
+
+TEST_F(InterfaceTest, QueryNames) {
+    const char* params[] = {"^b^aX Level", "^b^aX Min", "^b^aX Max",     "^b^aX Tension", "^b^aY Level",
+                            "^b^aY Min",   "^b^aY Max", "^b^aY Tension", "^b^aSpeed",     "^b^aAcceleration"};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(plug.query_name(0, i), params[i]);
+    EXPECT_EQ(plug.query_name(7, 0), "X");
+    EXPECT_EQ(plug.query_name(7, 1), "Y");
+
+    const auto fn =
+        reinterpret_cast<void (*)(void*, int32_t, int32_t, intptr_t, char*)>(plug.slot_address(4));
+    const std::pair<int32_t, int32_t> untouched[] = {{0, 10}, {0, -1}, {7, 2}, {7, -1},
+                                                     {1, 0},  {6, 0},  {-7, 1}};
+    for (const auto& [section, index] : untouched) {
+        char buffer[32];
+        std::memset(buffer, 'Q', sizeof buffer);
+        fn(plug.object(), section, index, 0, buffer);
+        EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(32, 'Q')) << section << "/" << index;
+    }
+}
+
+TEST_F(InterfaceTest, EditorGeometryAtDesignedScale) {
+    int32_t size[4] = {-1, -1, -1, -1};
+    int32_t record[3] = {-7, -7, -7};
+    EXPECT_EQ(plug.host_command(5, reinterpret_cast<intptr_t>(size), reinterpret_cast<intptr_t>(record)), 0);
+    EXPECT_EQ(std::vector<int32_t>(size, size + 4), (std::vector<int32_t>{239, 239, 239, 352}));
+    EXPECT_EQ(record[0], -7);
+    EXPECT_EQ(record[1], 113);
+    EXPECT_EQ(record[2], -7);
+}
+
+TEST_F(InterfaceTest, PopupNavigationWithoutPopupAnswersZero) {
+    for (int32_t code = -2; code <= 64; ++code)
+        for (intptr_t amount : {-3, -1, 0, 1, 5}) ASSERT_EQ(plug.host_command(23, code, amount), 0) << code;
+}
+
+TEST_F(InterfaceTest, PreviewWithoutEditorDoesNothing) {
+    std::vector<uint8_t> pixels(64 * 64 * 3, 0xAB);
+    struct {
+        uint8_t* buffer;
+        int32_t width, height, unused, rendered_width, rendered_height;
+    } record{pixels.data(), 64, 64, 0, 0, 0};
+    EXPECT_EQ(plug.host_command(35, 0, reinterpret_cast<intptr_t>(&record)), 0);
+    EXPECT_EQ(record.rendered_width, 0);
+    EXPECT_EQ(record.rendered_height, 0);
+    EXPECT_EQ(pixels, std::vector<uint8_t>(64 * 64 * 3, 0xAB));
+}
+
+TEST_F(InterfaceTest, UnknownCommandsChangeNothing) {
+    Set(0, 12345);
+    Ticks(10);
+    const auto state = Save();
+    const auto x = host.output(0), y = host.output(1);
+    for (int32_t code : {-1, 3, 4, 6, 12, 13, 15, 22, 24, 34, 36, 1000})
+        EXPECT_EQ(plug.host_command(code, 77, 88), 0) << code;
+    EXPECT_EQ(Save(), state);
+    EXPECT_EQ(host.output(0), x);
+    EXPECT_EQ(host.output(1), y);
+}
+
+// With no inertia, the first tick from the resting point moves it by the maximum step, which is
+// set by the speed and the ticks per quarter note.
+int32_t FirstStepOutput(const host::PluginInstance& plug, host::HostObject& host) {
+    plug.param_value(9, 1024, 1);
+    plug.param_value(8, 2000, 1);
+    plug.param_value(0, 65536, 1);
+    plug.param_value(4, 0, 1);
+    plug.host_command(2, 0, 0); // at the target (1, 0) ...
+    plug.param_value(0, 0, 1);  // ... which now jumps back to (0, 0)
+    plug.tick_step();
+    return static_cast<int32_t>(65536 - host.output(0));
+}
+
+TEST_F(InterfaceTest, TimingCommandScalesTheStep) {
+    const int32_t at96 = FirstStepOutput(plug, host);
+    host::send_tempo(plug, {120.0, 192});
+    const int32_t at192 = FirstStepOutput(plug, host);
+    EXPECT_GT(at96, 1000);
+    EXPECT_NEAR(at192 * 2, at96, 2);
+
+    // A missing record or a tick count of zero or less keeps the last good timing.
+    plug.host_command(14, 0, 0);
+    host::send_tempo(plug, {120.0, 0});
+    host::send_tempo(plug, {120.0, -96});
+    EXPECT_EQ(FirstStepOutput(plug, host), at192);
+}
+
+TEST_F(InterfaceTest, ResetMotionJumpsAndResendsOutputs) {
+    Set(0, 16384);
+    Set(4, 49152);
+    EXPECT_EQ(plug.host_command(2, 0, 0), 0);
+    plug.tick_step();
+    EXPECT_EQ(host.output(0), 16384);
+    EXPECT_EQ(host.output(1), 49152);
+    EXPECT_EQ(host.output_tag(), Tag);
+
+    // A point at rest sends nothing more, until command 2 forgets what was sent.
+    const auto sent = host.output_count(0) + host.output_count(1);
+    Ticks(20);
+    EXPECT_EQ(host.output_count(0) + host.output_count(1), sent);
+    plug.host_command(2, 0, 0);
+    plug.tick_step();
+    EXPECT_EQ(host.output_count(0) + host.output_count(1), sent + 2);
+    EXPECT_EQ(host.output(0), 16384);
+    EXPECT_EQ(host.output(1), 49152);
+}
+
+TEST(PluginLibrary, InstancesLiveSideBySide) {
+    ASSERT_TRUE(PlugLibrary().is_open());
+    host::HostObject host_a, host_b;
+    auto a = PlugLibrary().create(host_a, 1);
+    auto b = PlugLibrary().create(host_b, 2);
+    a.param_value(0, 0, 1);
+    b.param_value(0, 65536, 1);
+    a.host_command(2, 0, 0);
+    b.host_command(2, 0, 0);
+    a.tick_step();
+    b.tick_step();
+    EXPECT_EQ(host_a.output(0), 0);
+    EXPECT_EQ(host_b.output(0), 65536);
+    EXPECT_EQ(host_a.output_tag(), 1);
+    EXPECT_EQ(host_b.output_tag(), 2);
+    a.destroy();
+    b.tick_step();
+    EXPECT_EQ(b.param_value(0, 0, 2), 65536);
+}
+
+} // namespace
