@@ -62,4 +62,9 @@ CursorImage cursor() {
     return out;
 }
 
+void focus(std::uint64_t window) {
+    XSetInputFocus(g_dpy, static_cast<::Window>(window), RevertToParent, CurrentTime);
+    XSync(g_dpy, False);
+}
+
 } // namespace x11_probe

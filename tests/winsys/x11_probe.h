@@ -23,5 +23,6 @@ struct CursorImage {
     std::uint32_t first_pixel = 0;
 };
 CursorImage cursor();
+void focus(std::uint64_t window);
 
 } // namespace x11_probe

@@ -144,6 +144,22 @@ TEST_F(X11, CursorChangeReachesTheServer) {
     (void)w;
 }
 
+TEST_F(X11, FocusGoingToAnotherProgramDeactivates) {
+    Recorder& r = rec();
+    const Wnd w = keep(make(r, Bounds(300, 600, 80, 60)));
+    settle();
+    set_active_window(w);
+    ASSERT_TRUE(pump_until([&] { return active_window() == w; }));
+    const std::uint64_t foreign = x11_probe::create_foreign_window(600, 600, 50, 50);
+    settle(100);
+    r.clear();
+    x11_probe::focus(foreign);
+    ASSERT_TRUE(pump_until([&] { return r.last(msg::ActivateApp) != nullptr; }));
+    EXPECT_EQ(r.last(msg::ActivateApp)->wparam, 0u);
+    EXPECT_EQ(active_window(), 0u);
+    x11_probe::destroy_window(foreign);
+}
+
 TEST_F(X11, ScreenComesFromTheServer) {
     const auto list = monitors();
     ASSERT_FALSE(list.empty());

@@ -511,6 +511,24 @@ void X11Backend::handle(const XEvent& e) {
         if (WindowRec* r = c.find(w)) r->bounds = TRect{x, y, x + r->width(), y + r->height()};
         return;
     }
+    case FocusIn:
+    case FocusOut: {
+        if (e.xfocus.mode != NotifyNormal || e.xfocus.detail == NotifyInferior ||
+            e.xfocus.detail == NotifyPointer)
+            return;
+        if (e.type == FocusOut) {
+            // Focus moving between our own surfaces is no deactivation of the program.
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            Lock lock(c.m);
+            if (by_xwin_.contains(focus)) return;
+        }
+        in.kind = RawInput::Kind::Focus;
+        in.window = w;
+        in.down = e.type == FocusIn;
+        break;
+    }
     case ClientMessage:
         if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_)
             post_message(w, msg::Close, 0, 0);
