@@ -91,6 +91,12 @@ struct TDIBSharedImage {
     std::int32_t Height = 0;
     bool PaletteChanged = false;
     bool MemoryOnly = false;
+    std::uintptr_t PaletteHandle = 0; // from the palette manager, made on demand
+
+    TDIBSharedImage() = default;
+    TDIBSharedImage(const TDIBSharedImage&) = delete;
+    TDIBSharedImage& operator=(const TDIBSharedImage&) = delete;
+    ~TDIBSharedImage();
 
     std::uint8_t* Bits() const { return Memory.get(); }
     static std::int64_t StrideFor(std::int32_t width, std::int32_t bitCount) {
@@ -184,6 +190,8 @@ public:
     const std::array<std::uint32_t, 256>& Palette() const { return FImage->Palette; }
     std::int32_t PaletteCount() const { return FImage->PaletteCount; }
     void SetPalette(const std::uint32_t* entries, std::int32_t count);
+    // Handle of the image's colour table (shared with equal tables); 0 above 8 bits.
+    std::uintptr_t GetPalette() const;
 
     // Geometry and clipping (origin coordinates).
     TRect Bounds() const { return TRect{0, 0, FWidth, FHeight}; }
