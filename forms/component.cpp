@@ -177,6 +177,7 @@ void TComponent::EndLoading() {
     collect(collect, this);
     for (TComponent* c : loaded)
         if (c->IsLoading()) c->Loaded();
+    AfterLoading();
 }
 
 void TComponent::Loaded() {

@@ -14,7 +14,8 @@
 //
 // The loading phase: a form or module is built in code with csLoading set (BeginLoading), then
 // EndLoading clears it and calls Loaded on the root and every component it owns, in creation
-// order, so each component sees the final values of its properties at once.
+// order, so each component sees the final values of its properties at once; then the root's
+// AfterLoading runs (where forms and data modules raise OnCreate).
 #pragma once
 
 #include "forms/events.h"
@@ -79,6 +80,8 @@ public:
 
     // Called once all properties have been set in the loading phase; clears csLoading.
     virtual void Loaded();
+    // Called on the root of a loading phase after every component's Loaded.
+    virtual void AfterLoading() {}
     // Marks the component and everything it owns as being destroyed.
     void Destroying();
     // Runs the destruction steps that need the complete object; idempotent.
