@@ -3,16 +3,25 @@
 #include "display/disp_metrics.h"
 #include "display/gui_settings.h"
 #include "render/dib.h"
+#include "winsys/screen.h"
 
 #include <algorithm>
 
 namespace {
 
-TScreenInfo NoScreenService() {
-    return TScreenInfo{};
+// The window system's monitors: the primary one gives the logical density, every monitor its
+// raw density, and the desktop its height.
+TScreenInfo WindowSystemScreen() {
+    TScreenInfo info;
+    const std::vector<winsys::Monitor> monitors = winsys::monitors();
+    if (!monitors.empty()) info.LogicalPPI = monitors.front().dpi_x;
+    info.DesktopHeight = winsys::desktop_rect().Height();
+    info.HasDensityService = !monitors.empty();
+    for (const winsys::Monitor& m : monitors) info.MonitorDensities.emplace_back(m.dpi_x, m.dpi_y);
+    return info;
 }
 
-TScreenInfoProvider gScreenProvider = &NoScreenService;
+TScreenInfoProvider gScreenProvider = &WindowSystemScreen;
 TInputDeviceHandler gInputDeviceHandler = nullptr;
 std::int32_t gMeasuredTruePPI = 0;
 std::u16string gClipMessage;
@@ -22,7 +31,7 @@ constexpr char16_t kClipText[] = u"The GUI scaling factor has been clipped for s
 } // namespace
 
 void SetScreenInfoProvider(TScreenInfoProvider provider) {
-    gScreenProvider = provider ? provider : &NoScreenService;
+    gScreenProvider = provider ? provider : &WindowSystemScreen;
 }
 
 TScreenInfo CurrentScreenInfo() {

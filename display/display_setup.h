@@ -19,7 +19,8 @@ struct TScreenInfo {
     bool DensityAware = true;
 };
 
-// Where the screen facts come from; the window-system layer installs its own, tests theirs.
+// Where the screen facts come from: the window system's monitors unless a test installs its
+// own (nullptr restores the window system).
 using TScreenInfoProvider = TScreenInfo (*)();
 void SetScreenInfoProvider(TScreenInfoProvider provider);
 TScreenInfo CurrentScreenInfo();

@@ -343,4 +343,21 @@ TEST(PaletteManager, SharesEqualTables) {
     EXPECT_EQ(manager.ItemCount(), 2u) << "unknown handles are ignored";
 }
 
+TEST(PaletteManager, SurfacesShareHandlesOfEqualTables) {
+    const std::size_t before = PaletteManager().ItemCount();
+    {
+        TDIB a(2, 2, 8), b(3, 3, 8), c(2, 2, 4), rgb(2, 2);
+        const auto h = a.GetPalette();
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(b.GetPalette(), h) << "the same default table";
+        EXPECT_NE(c.GetPalette(), h);
+        EXPECT_EQ(rgb.GetPalette(), 0u);
+        const std::uint32_t grey[2] = {0x000000, 0x808080};
+        b.SetPalette(grey, 2);
+        EXPECT_NE(b.GetPalette(), h);
+        EXPECT_EQ(PaletteManager().UseCount(h), 1);
+    }
+    EXPECT_EQ(PaletteManager().ItemCount(), before) << "freed with the images";
+}
+
 } // namespace

@@ -339,3 +339,25 @@ TEST(DibCopy, OverlappingCopyWithinOneImage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DibBlend, ConstantAlphaIsExactOnWideRows) {
+    // Every byte value of the destination against a few source values, through the vector body.
+    TDIB src(256, 1), dst(256, 1);
+    for (std::int32_t alpha : {1, 77, 128, 254}) {
+        for (std::uint32_t s : {0u, 1u, 200u, 255u}) {
+            src.FillRectAlpha(src.Bounds(), s * 0x01010101u);
+            for (std::int32_t x = 0; x < 256; ++x)
+                dst.SetPixel(x, 0, static_cast<std::uint32_t>(x) * 0x01010101u);
+            src.BlendTo(dst, 0, 0, src.Bounds(), alpha);
+            for (std::uint32_t d = 0; d < 256; ++d) {
+                const std::uint32_t want = (s * static_cast<std::uint32_t>(alpha) + d * (255 - alpha)) / 255;
+                ASSERT_EQ(dst.GetPixel(static_cast<std::int32_t>(d), 0), want * 0x01010101u)
+                    << "alpha " << alpha << " s " << s << " d " << d;
+            }
+        }
+    }
+}
+
+} // namespace
