@@ -125,6 +125,9 @@ struct CursorRec {
 };
 
 struct Core {
+    // The back end's thread reads the tables below: stop it before they go.
+    ~Core() { backend.reset(); }
+
     std::recursive_mutex m;
     std::unique_ptr<Backend> backend;
 
