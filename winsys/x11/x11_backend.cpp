@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -29,6 +31,7 @@
 #include "winsys/dialogs.h"
 #include "winsys/keys.h"
 #include "winsys/messages.h"
+#include "winsys/x11/x11_clipboard.h"
 #include "winsys/x11/x11_keys.h"
 
 namespace winsys::detail {
@@ -68,6 +71,11 @@ public:
         has_shape_ = XShapeQueryExtension(dpy_, &ev, &err);
         has_fixes_ = XFixesQueryExtension(dpy_, &ev, &err);
         has_randr_ = XRRQueryExtension(dpy_, &ev, &err);
+        clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+        targets_ = XInternAtom(dpy_, "TARGETS", False);
+        image_bmp_ = XInternAtom(dpy_, "image/bmp", False);
+        transfer_ = XInternAtom(dpy_, "WINSYS_CLIPBOARD", False);
+        selection_win_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
         if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
         reader_ = std::thread([this] { read_loop(); });
     }
@@ -437,7 +445,31 @@ public:
     int message_box(Wnd owner, const std::u16string& text, const std::u16string& title,
                     std::uint32_t flags) override;
 
+    bool clipboard_publish(std::uint32_t) override {
+        XSetSelectionOwner(dpy_, clipboard_, selection_win_, CurrentTime);
+        owned_ = XGetSelectionOwner(dpy_, clipboard_) == selection_win_;
+        XFlush(dpy_);
+        return owned_;
+    }
+
+    bool clipboard_owned() override { return owned_; }
+
+    std::optional<std::vector<std::uint8_t>> clipboard_fetch(std::uint32_t format) override {
+        if (format != kClipboardDib) return std::nullopt;
+        std::unique_lock lock(fetch_m_);
+        fetch_done_ = false;
+        fetch_result_.reset();
+        XConvertSelection(dpy_, clipboard_, image_bmp_, transfer_, selection_win_, CurrentTime);
+        XFlush(dpy_);
+        // The reader thread answers; a program that never replies costs at most a second.
+        if (!fetch_cv_.wait_for(lock, std::chrono::seconds(1), [&] { return fetch_done_; }))
+            return std::nullopt;
+        if (!fetch_result_) return std::nullopt;
+        return x11::bmp_file_to_dib(*fetch_result_);
+    }
+
 private:
+    void selection_event(const XEvent& e);
     XSurface* find(Wnd w) {
         auto it = surfaces_.find(w);
         return it == surfaces_.end() ? nullptr : &it->second;
@@ -460,6 +492,13 @@ private:
     bool cursor_visible_ = true;
     std::optional<TRect> confine_;
     TPoint embed_origin_;
+    Atom clipboard_ = 0, targets_ = 0, image_bmp_ = 0, transfer_ = 0;
+    ::Window selection_win_ = 0;
+    std::atomic<bool> owned_{false};
+    std::mutex fetch_m_;
+    std::condition_variable fetch_cv_;
+    bool fetch_done_ = false;
+    std::optional<std::vector<std::uint8_t>> fetch_result_;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
     std::thread reader_;
@@ -485,7 +524,60 @@ void X11Backend::read_loop() {
     }
 }
 
+void X11Backend::selection_event(const XEvent& e) {
+    if (e.type == SelectionClear) {
+        owned_ = false;
+    } else if (e.type == SelectionNotify) {
+        std::optional<std::vector<std::uint8_t>> data;
+        if (e.xselection.property != None) {
+            Atom type;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* bytes = nullptr;
+            if (XGetWindowProperty(dpy_, selection_win_, transfer_, 0, 64 * 1024 * 1024, True,
+                                   AnyPropertyType, &type, &format, &n, &after, &bytes) == Success &&
+                bytes != nullptr && format == 8)
+                data = std::vector<std::uint8_t>(bytes, bytes + n);
+            if (bytes) XFree(bytes);
+        }
+        std::lock_guard lock(fetch_m_);
+        fetch_result_ = std::move(data);
+        fetch_done_ = true;
+        fetch_cv_.notify_all();
+    } else if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent& req = e.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = req.requestor;
+        reply.xselection.selection = req.selection;
+        reply.xselection.target = req.target;
+        reply.xselection.time = req.time;
+        reply.xselection.property = None;
+        const Atom property = req.property != None ? req.property : req.target;
+        if (req.target == targets_) {
+            const Atom list[2] = {targets_, image_bmp_};
+            XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list), 2);
+            reply.xselection.property = property;
+        } else if (req.target == image_bmp_ && clipboard_source) {
+            if (auto dib = clipboard_source(kClipboardDib)) {
+                if (auto file = x11::dib_to_bmp_file(*dib)) {
+                    XChangeProperty(dpy_, req.requestor, property, image_bmp_, 8, PropModeReplace,
+                                    file->data(), static_cast<int>(file->size()));
+                    reply.xselection.property = property;
+                }
+            }
+        }
+        XSendEvent(dpy_, req.requestor, False, 0, &reply);
+        XFlush(dpy_);
+    }
+}
+
 void X11Backend::handle(const XEvent& e) {
+    if (e.xany.window == selection_win_ || e.type == SelectionRequest) {
+        selection_event(e);
+        return;
+    }
     Core& c = core();
     Wnd w = 0;
     {
