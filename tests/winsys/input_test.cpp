@@ -227,6 +227,16 @@ TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
     EXPECT_EQ(static_cast<Wnd>(ra.last(msg::KillFocus)->wparam), b);
 }
 
+TEST_F(Input, RightReleaseAsksForAContextMenuThatBubblesUp) {
+    click(TPoint{100 + 20, 100 + 25}, Button::Right);
+    pump();
+    ASSERT_NE(ra.last(msg::ContextMenu), nullptr);
+    const Message* m = rt.last(msg::ContextMenu); // A did not answer: its parent is asked
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(static_cast<Wnd>(m->wparam), a);
+    EXPECT_EQ(param_point(m->lparam), (TPoint{120, 125}));
+}
+
 TEST_F(Input, WheelAndSideButtons) {
     headless::inject_mouse_move(TPoint{100 + 20, 100 + 20});
     headless::inject_wheel(-240, false);

@@ -681,6 +681,13 @@ void X11Backend::handle(const XEvent& e) {
         in.down = e.type == FocusIn;
         break;
     }
+    case MapNotify: {
+        // Focus asked for before the window could take it.
+        Lock lock(c.m);
+        WindowRec* r = c.find(w);
+        if (r != nullptr && c.active == w) surface_focus(r);
+        return;
+    }
     case ClientMessage:
         if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_)
             post_message(w, msg::Close, 0, 0);
