@@ -215,7 +215,7 @@ void invalidate_locked(WindowRec& w, const Region& client, bool erase, int child
     if (w.message_only || client.empty()) return;
     Region cov = covered_region_locked(w);
     if (cov.empty()) return;
-    invalidate_tree(w, cov, client, erase, children);
+    invalidate_tree(w, cov, Region(client).intersect(cov.bounds()), erase, children);
 }
 
 void validate_locked(WindowRec& w, const Region& client, bool children) {
