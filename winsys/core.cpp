@@ -46,6 +46,7 @@ Core& core() {
     static Core c;
     static const bool ready = [] {
         c.backend = choose_backend();
+        c.backend->clipboard_source = clipboard_local;
         return true;
     }();
     (void)ready;
@@ -290,6 +291,7 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
     Core& c = core();
     WindowProc proc = nullptr;
     std::vector<CallWindowProcHook> hooks;
+    Message m;
     {
         Lock lock(c.m);
         WindowRec* w = c.find_any(window);
@@ -298,11 +300,9 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
         ThreadQueue& q = current_queue();
         for (const Hook& h : q.hooks)
             if (h.call_proc) hooks.push_back(h.call_proc);
+        if (!hooks.empty()) m = make_message(window, message, wparam, lparam);
     }
-    if (!hooks.empty()) {
-        Message m = make_message(window, message, wparam, lparam);
-        for (auto& h : hooks) h(m);
-    }
+    for (auto& h : hooks) h(m);
     return proc != nullptr ? proc(window, message, wparam, lparam) : 0;
 }
 

@@ -216,6 +216,9 @@ Message make_message(Wnd w, Msg m, WParam wp, LParam lp);
 bool has_pending_locked(ThreadQueue& q);
 std::int64_t next_timer_due_locked(ThreadQueue& q); // INT64_MAX when none
 
+// The process's own clipboard data (dialogs.cpp), for back ends serving other programs.
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format);
+
 void clock_changed(); // a manual clock moved: wake waiters
 bool clock_is_manual();
 // Handles messages sent from other threads to the calling thread.

@@ -695,7 +695,7 @@ void X11Backend::handle(const XEvent& e) {
     case MotionNotify:
         in.kind = RawInput::Kind::Move;
         in.pt = TPoint{e.xmotion.x_root, e.xmotion.y_root};
-        if (confine_ && !confine_->Contains(in.pt)) {
+        if (Lock lock(c.m); confine_ && !confine_->Contains(in.pt)) {
             const TRect& r = *confine_;
             pointer_warp(
                 TPoint{std::clamp(in.pt.X, r.Left, r.Right - 1), std::clamp(in.pt.Y, r.Top, r.Bottom - 1)});
