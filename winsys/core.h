@@ -157,6 +157,7 @@ struct Core {
     } last_click;
     std::optional<TRect> confine;
     std::unordered_map<LParam, std::vector<TouchInput>> touch_handles;
+    std::unordered_map<std::uint32_t, Wnd> touch_owner; // finger id -> window it went down on
     LParam next_touch_handle = 1;
 
     // cursors

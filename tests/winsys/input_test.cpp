@@ -275,6 +275,20 @@ TEST_F(Input, TouchRecordsForRegisteredWindowsMouseForOthers) {
             EXPECT_TRUE(close_touch_input_handle(msg_out.lparam));
         }
     }
+    // The finger keeps going to A after it moves over B.
+    register_touch_window(b, true);
+    t1.flags = touch::Move | touch::Primary;
+    t1.x = (100 + 120) * 100;
+    headless::inject_touch({t1});
+    pump();
+    EXPECT_EQ(ra.count(msg::Touch), 2);
+    EXPECT_EQ(rb.count(msg::Touch), 0);
+    t1.flags = touch::Up | touch::Primary;
+    t2.flags = touch::Up;
+    headless::inject_touch({t1, t2});
+    pump();
+    EXPECT_EQ(ra.count(msg::Touch), 3);
+    register_touch_window(b, false);
     // B did not register: its touch arrives as marked mouse input.
     TouchInput t3{(100 + 120) * 100, (100 + 20) * 100, 9, touch::Down | touch::Primary, 0, 0, 0, 0};
     headless::inject_touch({t3});
