@@ -125,6 +125,9 @@ struct CursorRec {
 };
 
 struct Core {
+    // The back end's thread reads the tables below: stop it before they go.
+    ~Core() { backend.reset(); }
+
     std::recursive_mutex m;
     std::unique_ptr<Backend> backend;
 
@@ -154,6 +157,7 @@ struct Core {
     } last_click;
     std::optional<TRect> confine;
     std::unordered_map<LParam, std::vector<TouchInput>> touch_handles;
+    std::unordered_map<std::uint32_t, Wnd> touch_owner; // finger id -> window it went down on
     LParam next_touch_handle = 1;
 
     // cursors
@@ -212,6 +216,9 @@ Message make_message(Wnd w, Msg m, WParam wp, LParam lp);
 // Thread-wide pending work check for waits (lock held).
 bool has_pending_locked(ThreadQueue& q);
 std::int64_t next_timer_due_locked(ThreadQueue& q); // INT64_MAX when none
+
+// The process's own clipboard data (dialogs.cpp), for back ends serving other programs.
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format);
 
 void clock_changed(); // a manual clock moved: wake waiters
 bool clock_is_manual();
