@@ -112,12 +112,8 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent) parent->InsertControl(this);
 }
 
-void TControl::BringToFront() {
-    if (parent_) parent_->SetChildZOrder(this, true);
-}
-
-void TControl::SendToBack() {
-    if (parent_) parent_->SetChildZOrder(this, false);
+void TControl::SetZOrder(bool top) {
+    if (parent_) parent_->SetChildZOrder(this, top);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -575,6 +571,16 @@ bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos) {
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, delta, mouse_pos, handled);
     return handled;
+}
+
+TMouseActivate TControl::MouseActivate(TMouseButton button, TShiftState shift, int x, int y, int hit_test) {
+    TMouseActivate result = maDefault;
+    if (OnMouseActivate) OnMouseActivate(this, button, shift, x, y, hit_test, result);
+    if (result == maDefault && parent_) {
+        TPoint p = ClientToParent(TPoint{x, y}, parent_);
+        result = parent_->MouseActivate(button, shift, p.X, p.Y, hit_test);
+    }
+    return result;
 }
 
 void TControl::DoContextPopup(TPoint mouse_pos, bool& handled) {

@@ -149,6 +149,7 @@ private:
     void TrackMouseControl(TPoint client);
     void HandleSetCursor(TMessage& message);
     void HandleKey(TMessage& message);
+    void HandleMouseActivate(TMessage& message);
     void PaddingChanged(TObject* sender);
     // Drops the thread's pointer-tracking reference to a control that goes away.
     static void ForgetControl(const TControl* control);
