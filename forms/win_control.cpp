@@ -170,7 +170,6 @@ void TWinControl::SetChildZOrder(TControl* child, bool top) {
                                winsys::swp::NoMove | winsys::swp::NoSize | winsys::swp::NoActivate);
     else
         child->Invalidate();
-    RequestAlign();
     if (child->Align() != alNone) Realign();
 }
 
@@ -230,7 +229,6 @@ void TWinControl::CreateWnd() {
                                    winsys::swp::NoMove | winsys::swp::NoSize | winsys::swp::NoActivate);
     }
     if (!Enabled()) winsys::enable_window(handle_, false);
-    last_client_size_ = TSize{Width(), Height()};
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateControlState();
 }
@@ -250,7 +248,13 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
     if (!handle_) return;
+    bool shown = Showing();
     DestroyHandle();
+    if (!Parent() && !parent_window_) {
+        // A top-level comes back as it was.
+        if (shown && Handle()) winsys::show_window(handle_, winsys::Show::ShowNoActivate);
+        return;
+    }
     UpdateControlState();
 }
 
@@ -258,6 +262,8 @@ void TWinControl::SetParentWindow(winsys::Wnd window) {
     if (Parent() || parent_window_ == window) return;
     parent_window_ = window;
     if (handle_) {
+        // Leaving every window: hidden rather than a stray window on the desktop.
+        if (!window) winsys::show_window(handle_, winsys::Show::Hide);
         winsys::set_parent(handle_, window);
         winsys::set_window_pos(handle_, winsys::place::Top, Left(), Top(), Width(), Height(),
                                winsys::swp::NoActivate);
@@ -354,7 +360,6 @@ void TWinControl::AlignControl(TControl* control) {
     ControlState.Include(csAligning);
     AlignControls(control, rect);
     ControlState.Exclude(csAligning);
-    last_client_size_ = TSize{ClientWidth(), ClientHeight()};
 }
 
 void TWinControl::AlignControls(TControl* control, TRect& rect) {

@@ -349,3 +349,34 @@ TEST_F(Forms, KeysGoToTheFocusedControlAndUnusedCharactersToAccelerators) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Forms, CoordinatesAcrossTheParentChain) {
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 50, 300, 200);
+    auto* panel = new TCustomControl(form.get());
+    panel->SetBounds(20, 30, 200, 100);
+    panel->SetParent(form.get());
+    auto* inner = new TGraphicControl(form.get());
+    inner->SetBounds(5, 7, 10, 10);
+    inner->SetParent(panel);
+    for (bool shown : {false, true}) {
+        if (shown) {
+            form->Show();
+            Pump();
+        }
+        EXPECT_EQ(inner->ClientToParent({1, 1}), (TPoint{6, 8}));
+        EXPECT_EQ(inner->ClientToParent({1, 1}, form.get()), (TPoint{26, 38}));
+        EXPECT_EQ(inner->ParentToClient({26, 38}, form.get()), (TPoint{1, 1}));
+        EXPECT_EQ(inner->ClientToScreen({0, 0}), (TPoint{125, 87})) << shown;
+        EXPECT_EQ(inner->ScreenToClient({125, 87}), (TPoint{0, 0}));
+    }
+    // A new window for the form (other border) keeps it on screen with its children.
+    form->SetBorderStyle(bsToolWindow);
+    EXPECT_TRUE(form->Showing());
+    EXPECT_TRUE(panel->Showing());
+    EXPECT_TRUE(winsys::window_ex_style(form->WindowHandle()) & winsys::ex_style::ToolWindow);
+}
+
+} // namespace
