@@ -79,18 +79,18 @@ void TApplication::ProcessMessages() {
 void TApplication::HandleMessage() {
     winsys::Message msg;
     if (ProcessMessage(msg)) return;
-    Idle();
-    if (!terminated_) winsys::wait_message(-1);
+    if (Idle() && !terminated_) winsys::wait_message(-1);
 }
 
 void TApplication::Run() {
     while (!terminated_) HandleMessage();
 }
 
-void TApplication::Idle() {
+bool TApplication::Idle() {
     DoMouseIdle();
     bool done = true;
     if (OnIdle) OnIdle(this, done);
+    return done;
 }
 
 void TApplication::DoMouseIdle() {

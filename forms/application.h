@@ -56,8 +56,9 @@ public:
     void Run();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
-    // The idle step: the mouse-control record and hint, then OnIdle.
-    void Idle();
+    // The idle step: the mouse-control record and hint, then OnIdle. Returns whether the
+    // handler is done (false: call again before waiting for messages).
+    bool Idle();
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
 

@@ -154,3 +154,28 @@ TEST_F(MouseRouting, WheelGoesToTheWindowUnderThePointerThenUpTheChain) {
 }
 
 } // namespace
+
+namespace {
+
+struct Downs {
+    int downs = 0, clicks = 0;
+    void Down(TObject*, TMouseButton, TShiftState, int, int) { ++downs; }
+    void Click(TObject*) { ++clicks; }
+};
+
+TEST_F(MouseRouting, NoStandardEventsKeepsClicksButNotMouseEvents) {
+    Downs d;
+    a->OnMouseDown = TMouseEvent(&d, &Downs::Down);
+    a->OnClick = TNotifyEvent(&d, &Downs::Click);
+    a->ControlStyle.Include(csNoStdEvents);
+    ClickAt({120, 120});
+    EXPECT_EQ(d.downs, 0);
+    EXPECT_EQ(d.clicks, 1);
+    a->ControlStyle.Exclude(csNoStdEvents);
+    a->ControlStyle.Exclude(csClickEvents);
+    ClickAt({120, 120});
+    EXPECT_EQ(d.downs, 1);
+    EXPECT_EQ(d.clicks, 1);
+}
+
+} // namespace
