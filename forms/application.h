@@ -82,5 +82,5 @@ extern TScreen* Screen;
 
 // The control under a screen point: the framework's window there and its window-less child at
 // that point, if any.
-TWinControl* FindVCLWindow(TPoint screen);
+TWinControl* FindControlWindow(TPoint screen);
 TControl* FindDragTarget(TPoint screen, bool allow_disabled);
