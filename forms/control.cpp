@@ -86,7 +86,7 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), font_(std::make_unique<TFont>()), margins_(std::make_unique<TMargins>(3, 3, 3, 3)) {
-    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csGestures};
     font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
     margins_->OnChange = TNotifyEvent(this, &TControl::MarginsChanged);
 }

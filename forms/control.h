@@ -43,6 +43,7 @@ enum class TControlStyleFlag {
     csDoubleClicks,     // a second quick press is a double click
     csNoStdEvents,      // no OnMouseDown, OnMouseMove, OnMouseUp
     csParentBackground, // shows the parent's background
+    csGestures,         // takes part in the system's gesture recognition
     csQuickTransparent, // lets what is behind it show through (instead of csOpaque)
     csTouch,            // handles touch input itself
 };

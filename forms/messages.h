@@ -36,3 +36,5 @@ constexpr std::uint32_t CM_SHOWHINTCHANGED = CM_BASE + 14;
 constexpr std::uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 15;
 constexpr std::uint32_t CM_CONTROLCHANGE = CM_BASE + 16; // wparam: the child, lparam: 1 inserted, 0 removed
 constexpr std::uint32_t CM_RELEASE = CM_BASE + 17;       // posted: the form frees itself
+// wparam: the child; lparam: 1 inserted, 0 removed, 2 moved in the z-order. Sent before the change.
+constexpr std::uint32_t CM_CONTROLLISTCHANGE = CM_BASE + 18;

@@ -106,6 +106,7 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 
 void TWinControl::InsertControl(TControl* control) {
     if (!control || control->parent_ == this) return;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(control), 1);
     controls_.push_back(control);
     control->parent_ = this;
     if (!control->IsLoading()) {
@@ -137,6 +138,7 @@ void TWinControl::RemoveControl(TControl* control) {
     } else if (GetCaptureControl() == control) {
         SetCaptureControl(nullptr);
     }
+    if (!IsDestroying()) Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(control), 0);
     controls_.erase(std::find(controls_.begin(), controls_.end(), control));
     control->parent_ = nullptr;
     if (!IsDestroying()) {
@@ -158,6 +160,8 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allow_disabled, bool allow_
 }
 
 void TWinControl::SetChildZOrder(TControl* child, bool top) {
+    if (std::find(controls_.begin(), controls_.end(), child) == controls_.end()) return;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(child), 2);
     auto it = std::find(controls_.begin(), controls_.end(), child);
     if (it == controls_.end()) return;
     controls_.erase(it);
