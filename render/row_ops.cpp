@@ -184,6 +184,21 @@ void Fill32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
     for (; i < count; ++i) row[i] = colour;
 }
 
+void FillPattern32(std::uint32_t* row, std::size_t count, const std::uint32_t pattern[4]) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
+    for (; i + 16 <= count; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 8), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 12), p);
+    }
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), p);
+#endif
+    for (; i < count; ++i) row[i] = pattern[i & 3];
+}
+
 void FillAlpha32(std::uint32_t* row, std::size_t count, std::uint32_t colour, std::int32_t alpha) {
     const std::uint32_t a = static_cast<std::uint32_t>(alpha);
     const std::uint32_t inv = 256 - a;

@@ -173,8 +173,8 @@ TEST(DibFill, FramesCoverEachPixelOnce) {
 }
 
 TEST(DibGradient, DitherFollowsTheFormula) {
-    TDIB dib(9, 6);
-    const TRect r{1, 1, 9, 6};
+    TDIB dib(40, 6);
+    const TRect r{1, 1, 39, 6}; // wide enough for the vector stores
     dib.GradientRect(r, 0xFF000000, 0xFF202020, 256, 0);
     static constexpr float T[4] = {0.25f, 0, 0.75f, 0.5f};
     for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
