@@ -1,5 +1,7 @@
 #include "render/row_ops.h"
 
+#include "render/dib.h"
+
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -15,16 +17,6 @@ namespace {
 inline std::uint32_t FillAlphaPixel(std::uint32_t d, std::uint32_t ca[4], std::uint32_t inv) {
     std::uint32_t r = 0;
     for (int i = 0; i < 4; ++i) r |= ((((d >> (8 * i)) & 0xFF) * inv + ca[i]) >> 8) << (8 * i);
-    return r;
-}
-
-inline std::uint32_t OverPixel(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t inv = 255 - (s >> 24);
-    std::uint32_t r = 0;
-    for (int i = 0; i < 32; i += 8) {
-        std::uint32_t v = ((s >> i) & 0xFF) + ((((d >> i) & 0xFF) + 1) * inv >> 8);
-        r |= (v > 255 ? 255 : v) << i;
-    }
     return r;
 }
 
@@ -276,7 +268,7 @@ void SourceOver32(std::uint32_t* dst, const std::uint32_t* src, std::size_t coun
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(s, d));
     }
 #endif
-    for (; i < count; ++i) dst[i] = OverPixel(src[i], dst[i]);
+    for (; i < count; ++i) dst[i] = SourceOverPixel(src[i], dst[i]);
 }
 
 void SourceOverScaled32(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::int32_t alpha) {
@@ -293,7 +285,7 @@ void SourceOverScaled32(std::uint32_t* dst, const std::uint32_t* src, std::size_
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(s, d));
     }
 #endif
-    for (; i < count; ++i) dst[i] = OverPixel(ScalePixel(src[i], a), dst[i]);
+    for (; i < count; ++i) dst[i] = SourceOverPixel(ScalePixel(src[i], a), dst[i]);
 }
 
 void Lerp8(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes, std::int32_t alpha) {
