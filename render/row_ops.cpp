@@ -74,21 +74,22 @@ __attribute__((target("avx2"))) std::size_t FillAvx2(std::uint32_t* row, std::si
     return i;
 }
 
+// Even and odd bytes in their own 16-bit lanes: no unpacking, so no shuffle-port traffic.
 __attribute__((target("avx2"))) std::size_t FillAlphaAvx2(std::uint32_t* row, std::size_t count,
                                                           const std::uint32_t ca[4], std::uint32_t inv) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i vinv = _mm256_set1_epi16(static_cast<short>(inv));
-    const __m256i vca = _mm256_set1_epi64x(static_cast<long long>(
-        static_cast<std::uint64_t>(ca[0]) | static_cast<std::uint64_t>(ca[1]) << 16 |
-        static_cast<std::uint64_t>(ca[2]) << 32 | static_cast<std::uint64_t>(ca[3]) << 48));
+    const __m256i caEven = _mm256_set1_epi32(static_cast<int>(ca[0] | ca[2] << 16));
+    const __m256i caOdd = _mm256_set1_epi32(static_cast<int>(ca[1] | ca[3] << 16));
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i highBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
-        __m256i lo = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), vinv), vca), 8);
-        __m256i hi = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), vinv), vca), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_packus_epi16(lo, hi));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i even = _mm256_and_si256(d, lowBytes);
+        const __m256i odd = _mm256_srli_epi16(d, 8);
+        const __m256i e = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(even, vinv), caEven), 8);
+        const __m256i o = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(odd, vinv), caOdd), highBytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(e, o));
     }
     return i;
 }
