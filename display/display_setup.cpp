@@ -25,6 +25,8 @@ TScreenInfoProvider gScreenProvider = &WindowSystemScreen;
 TInputDeviceHandler gInputDeviceHandler = nullptr;
 std::int32_t gMeasuredTruePPI = 0;
 std::u16string gClipMessage;
+std::vector<std::pair<std::int32_t, std::function<void()>>> gChangeHandlers;
+std::int32_t gNextHandlerId = 1;
 
 constexpr char16_t kClipText[] = u"The GUI scaling factor has been clipped for safety on this desktop.";
 
@@ -36,6 +38,15 @@ void SetScreenInfoProvider(TScreenInfoProvider provider) {
 
 TScreenInfo CurrentScreenInfo() {
     return gScreenProvider();
+}
+
+std::int32_t AddPPIChangeHandler(std::function<void()> handler) {
+    gChangeHandlers.emplace_back(gNextHandlerId, std::move(handler));
+    return gNextHandlerId++;
+}
+
+void RemovePPIChangeHandler(std::int32_t id) {
+    std::erase_if(gChangeHandlers, [id](const auto& h) { return h.first == id; });
 }
 
 void SetInputDeviceHandler(TInputDeviceHandler handler) {
@@ -87,6 +98,10 @@ void ApplyPPI(std::int32_t mainPPI, std::int32_t popupsPPI, std::int32_t toolbar
     if (gInputDeviceHandler) gInputDeviceHandler(settings.InputDeviceType, settings.InputDeviceFromSettings);
     // Scratch surfaces come back at the new sizes on demand.
     TDIB::FreeScratchPool();
+    // A copy, so that a handler may remove itself.
+    const auto handlers = gChangeHandlers;
+    for (const auto& h : handlers)
+        if (h.second) h.second();
 }
 
 void DisplayStartup() {

@@ -166,6 +166,34 @@ void BM_BlendHalf_Cairo(benchmark::State& state) {
     Bytes(state, src.Bounds());
 }
 
+void BM_Gradient_Ours(benchmark::State& state) {
+    Target t;
+    const TRect r = RectOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        t.Dib.GradientRect(r, 0xFF203040, 0xFF90A0FF, 256, 0);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, r);
+}
+
+void BM_Gradient_Cairo(benchmark::State& state) {
+    Target t;
+    const TRect r = RectOf(static_cast<int>(state.range(0)));
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, r.Top, 0, r.Bottom);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0x90 / 255.0, 0xA0 / 255.0, 1.0);
+    cairo_set_operator(t.Cr, CAIRO_OPERATOR_SOURCE);
+    for (auto _ : state) {
+        cairo_set_source(t.Cr, p);
+        cairo_rectangle(t.Cr, r.Left, r.Top, r.Width(), r.Height());
+        cairo_fill(t.Cr);
+        cairo_surface_flush(t.Surface);
+        benchmark::ClobberMemory();
+    }
+    cairo_pattern_destroy(p);
+    Bytes(state, r);
+}
+
 // Rescale of a 256 x 256 image: up by 2 (Lanczos against Cairo's best filter) and down by 2
 // (area averaging against Cairo's good filter).
 void BM_Rescale_Ours(benchmark::State& state) {
@@ -214,6 +242,8 @@ BENCHMARK(BM_SourceOver_Ours)->Arg(32)->Arg(256);
 BENCHMARK(BM_SourceOver_Cairo)->Arg(32)->Arg(256);
 BENCHMARK(BM_BlendHalf_Ours)->Arg(32)->Arg(256);
 BENCHMARK(BM_BlendHalf_Cairo)->Arg(32)->Arg(256);
+BENCHMARK(BM_Gradient_Ours)->Arg(32)->Arg(256);
+BENCHMARK(BM_Gradient_Cairo)->Arg(32)->Arg(256);
 BENCHMARK(BM_Rescale_Ours)->Arg(200)->Arg(50);
 BENCHMARK(BM_Rescale_Cairo)->Arg(200)->Arg(50);
 BENCHMARK_MAIN();

@@ -158,6 +158,21 @@ TEST_F(DisplayTest, ApplyPPIDropsScratchSurfacesAndReportsTheInputDevice) {
     SetInputDeviceHandler(nullptr);
 }
 
+TEST_F(DisplayTest, DependantsHearEveryApply) {
+    int calls = 0;
+    std::int32_t seenPPI = 0;
+    const std::int32_t id = AddPPIChangeHandler([&] {
+        ++calls;
+        seenPPI = DispMetrics::Main.PPI;
+    });
+    ApplyPPI(192, 0, 0, 0, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenPPI, 192) << "handlers run after the instances changed";
+    RemovePPIChangeHandler(id);
+    ApplyPPI(96, 0, 0, 0, 0);
+    EXPECT_EQ(calls, 1);
+}
+
 class RegistryDisplayTest : public DisplayTest {
 protected:
     void SetUp() override {

@@ -305,7 +305,7 @@ TEST(DibRescale, StretchIntoClippedDestination) {
 }
 
 TEST(DibList, DefaultSizesFollowTheStrip) {
-    TDIBmpList list;
+    TDIBmpList list(nullptr);
     TDIBmp skin(100, 20);
     skin.SetOWCount(4);
     list.SetGlyph(&skin);
