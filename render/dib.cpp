@@ -49,7 +49,7 @@ void DefaultPalette(TDIBSharedImage& image) {
 
 void WriteHeader(TDIBSharedImage& image) {
     image.Header = TBitmapInfoHeader{};
-    image.Header.biSize = image.BitCount == 16 ? 52 : 40;
+    image.Header.biSize = 40; // the bit-field masks of 16-bit images follow the header
     image.Header.biWidth = image.Width;
     image.Header.biHeight = -image.Height;
     image.Header.biBitCount = static_cast<std::uint16_t>(image.BitCount);

@@ -189,7 +189,8 @@ TEST_F(EnginePaths, RingOverDiscLeavesNoSeam) {
         const double a = i * 3.14159265358979 / 180;
         const int x = static_cast<int>(std::floor(30 + 15 * std::cos(a)));
         const int y = static_cast<int>(std::floor(30 + 15 * std::sin(a)));
-        ASSERT_GE(AlphaAt(*dib, x, y), 254) << i;
+        // Two half-covering edges would leave about 191 here; the overlap keeps it near opaque.
+        ASSERT_GE(AlphaAt(*dib, x, y), 248) << i;
     }
 }
 

@@ -113,7 +113,9 @@ TEST(FillRoundRect, CornersAreQuarterDiscsThatMeetTheEdges) {
         ExpectOnlyInside(*dib, r, "round");
         const int rad = std::min(radius, 7);
         // Edge rows and columns are full where the bands are; the disc is tangent there.
-        EXPECT_EQ(Blue(*dib, r.Left, r.Top + rad), 255) << radius;
+        if (2 * rad < r.Height()) {
+            EXPECT_EQ(Blue(*dib, r.Left, r.Top + rad), 255) << radius;
+        }
         EXPECT_EQ(Blue(*dib, r.Left + rad, r.Top), 255) << radius;
         EXPECT_EQ(Blue(*dib, 12, 9), 255) << radius;
         // The corner pixel itself lies outside the disc of radius rad + 1 around (left + rad, top + rad).
