@@ -15,7 +15,8 @@ double Bend(double t, float curve) {
 }
 
 std::uint16_t Scaled(double channel) {
-    return static_cast<std::uint16_t>(std::lround(std::clamp(channel, 0.0, 255.0) * vexaline::RampScale));
+    // Non-negative, so adding a half and truncating rounds to nearest.
+    return static_cast<std::uint16_t>(std::clamp(channel, 0.0, 255.0) * vexaline::RampScale + 0.5);
 }
 
 double Channel(TPixelColor c, int i) {

@@ -5,12 +5,13 @@
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
 #include <agg_renderer_scanline.h>
-#include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace vexaline {
 namespace {
@@ -52,6 +53,75 @@ agg::int8u RampByte(std::uint16_t v) {
     return static_cast<agg::int8u>(std::min<unsigned>(255, (v + RampScale / 2) / RampScale));
 }
 
+// A premultiplied colour as the 32-bit pixel it is in memory (B, G, R, A).
+std::uint32_t Pack(const agg::rgba8& c) {
+    return std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 | std::uint32_t(c.a) << 24;
+}
+
+// Each byte of x times a / 255, rounded; two bytes per 32-bit lane.
+inline std::uint32_t MulBytes(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Source over of premultiplied colours scaled by their covers. Branch-free so that it vectorises
+// (a full cover keeps the colour, an opaque colour keeps nothing of the pixel); built for the wider
+// vector units too, picked at load time.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colours[i], covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
+// premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
+// is opaque, so fully covered runs are copied.
+template <class Gen>
+void BlendSpans(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
+                const Gen& gen) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    std::vector<agg::int8u> solid;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            // A negative length is a run of one cover value.
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
+            gen(colours.data(), x, y, static_cast<unsigned>(len));
+            std::uint32_t* d = row + x;
+            if (run && *covers == 255 && opaque) {
+                std::memcpy(d, colours.data(), static_cast<std::size_t>(len) * 4);
+                continue;
+            }
+            if (run) {
+                solid.assign(static_cast<std::size_t>(len), *covers);
+                covers = solid.data();
+            }
+            BlendRow(d, colours.data(), covers, len);
+        }
+    }
+}
+
 // The ramp as premultiplied colours, in the shape the gradient span generator asks for.
 struct RampColors {
     std::array<agg::rgba8, RampSize> colors;
@@ -68,10 +138,14 @@ struct RampColors {
                 c.premultiply();
             }
             colors[static_cast<std::size_t>(i)] = c;
+            packed[static_cast<std::size_t>(i)] = Pack(c);
+            opaque = opaque && c.a == 255;
         }
     }
     static unsigned size() { return RampSize; }
     const agg::rgba8& operator[](unsigned i) const { return colors[i]; }
+    std::array<std::uint32_t, RampSize> packed;
+    bool opaque = true;
 };
 
 // Distance along a gradient in gradient space (subpixel units), with the spread applied.
@@ -93,6 +167,63 @@ struct GradientShape {
         }
         return d;
     }
+};
+
+// Linear gradients: the ramp position runs linearly along a scanline, so it is stepped instead of
+// transforming every pixel.
+class LinearSpans {
+public:
+    LinearSpans(const ScanlineEngine::Style& style, const RampColors& colors)
+        : colors_(colors), m_(style.toGradient), spread_(style.spread) {
+        scale_ = RampSize / std::max(style.d2 - style.d1, MinGradientLength);
+        d1_ = style.d1;
+    }
+    void operator()(std::uint32_t* span, int x, int y, unsigned len) const {
+        double gx = x + 0.5, gy = y + 0.5;
+        m_.transform(&gx, &gy);
+        // Ramp positions in 16.16 fixed point, kept inside the integer range.
+        constexpr double Limit = 1 << 14;
+        const double start = std::clamp((gx - d1_) * scale_, -Limit, Limit);
+        const double end = std::clamp((gx - d1_) * scale_ + m_.sx * scale_ * len, -Limit, Limit);
+        auto pos = static_cast<std::int64_t>(start * 65536);
+        const auto step = static_cast<std::int64_t>((end - start) * 65536 / std::max(1u, len));
+        if (step == 0) {
+            // Perpendicular to the scanline (the usual vertical gradient): one colour per row.
+            std::fill(span, span + len, colors_.packed[Wrap(pos >> 16)]);
+            return;
+        }
+        if (spread_ == SpreadPad) {
+            for (unsigned i = 0; i < len; ++i, pos += step)
+                span[i] = colors_.packed[static_cast<std::size_t>(
+                    std::clamp<std::int64_t>(pos >> 16, 0, RampSize - 1))];
+            return;
+        }
+        for (unsigned i = 0; i < len; ++i, pos += step) {
+            const std::int64_t p = pos >> 16; // floor
+            if (spread_ == SpreadRepeat) {
+                span[i] = colors_.packed[static_cast<std::size_t>(p & (RampSize - 1))];
+            } else {
+                const std::int64_t q = p & (2 * RampSize - 1);
+                span[i] = colors_.packed[static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q)];
+            }
+        }
+    }
+
+private:
+    std::size_t Wrap(std::int64_t p) const {
+        if (spread_ == SpreadRepeat) return static_cast<std::size_t>(p & (RampSize - 1));
+        if (spread_ == SpreadReflect) {
+            const std::int64_t q = p & (2 * RampSize - 1);
+            return static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q);
+        }
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(p, 0, RampSize - 1));
+    }
+
+    const RampColors& colors_;
+    agg::trans_affine m_;
+    int spread_;
+    double scale_ = 1;
+    double d1_ = 0;
 };
 
 } // namespace
@@ -275,14 +406,25 @@ void ScanlineEngine::RenderWith(Style& style) {
     case Style::Kind::Radial:
         break;
     }
-    using Interpolator = agg::span_interpolator_linear<>;
     RampColors colors(style);
-    GradientShape shape{style.kind == Style::Kind::Radial, style.spread};
+    if (style.kind == Style::Kind::Linear) {
+        BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   colors.opaque, LinearSpans(style, colors));
+        return;
+    }
+    using Interpolator = agg::span_interpolator_linear<>;
+    GradientShape shape{true, style.spread};
     Interpolator interpolator(style.toGradient);
-    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> spans(interpolator, shape, colors,
-                                                                                  style.d1, style.d2);
-    agg::span_allocator<agg::rgba8> allocator;
-    agg::render_scanlines_aa(rasterizer_, scanline_, renderer_, allocator, spans);
+    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> radial(
+        interpolator, shape, colors, style.d1, style.d2);
+    std::vector<agg::rgba8> generated;
+    auto gen = [&](std::uint32_t* out, int x, int y, unsigned len) {
+        if (generated.size() < len) generated.resize(len);
+        radial.generate(generated.data(), x, y, len);
+        for (unsigned i = 0; i < len; ++i) out[i] = Pack(generated[i]);
+    };
+    BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+               colors.opaque, gen);
 }
 
 void ScanlineEngine::DrawPath(int mode) {

@@ -9,10 +9,12 @@
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
 #include <array>
+#include <vector>
 
 namespace vexaline {
 
@@ -79,7 +81,9 @@ private:
     BaseRenderer renderer_;
     agg::rasterizer_scanline_aa<> rasterizer_;
     agg::scanline_u8 scanline_;
+    agg::scanline_p8 packedScanline_;
     agg::path_storage path_;
+    std::vector<std::uint32_t> spanColours_;
     agg::trans_affine transform_;
     bool attached_ = false;
     int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0; // exclusive right and bottom
