@@ -43,7 +43,6 @@ struct LinePlotter {
 
 // Weights across a one-pixel line at a minor position, scaled by fraction/4096 at the ends.
 struct OnePixelProfile {
-    static constexpr std::int64_t MinorShift = 0;
     template <class P>
     static void Interior(P& p, std::int64_t major, std::int64_t minor) {
         const std::int64_t f = minor & FracMask;

@@ -359,6 +359,27 @@ TEST_F(EngineTest, TranslucentRampIsPremultipliedUnlessMarked) {
     }
 }
 
+TEST_F(EngineTest, GradientGoesSourceOverWithEdgeCoverage) {
+    EngineCanvas c(lib_, 8, 8);
+    for (std::uint32_t& p : c.pixels) p = 0xFFFFFFFFu;
+    vexaline::RampEntry* ramp = c.engine->GradientRamp(vexaline::GradientFill, 0, 0);
+    for (int i = 0; i < vexaline::RampSize; ++i) ramp[i] = {0, 0, 0, 100 * 128}; // translucent black
+    c.engine->LinearGradient(0, 0, 0, 8, vexaline::GradientFill);
+    Square(c.engine, 0, 0, 8, 4.5);
+    c.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(EngineCanvas::Blue(c.At(3, 2)), 155); // 255 * (255 - 100) / 255
+    EXPECT_EQ(EngineCanvas::Alpha(c.At(3, 2)), 255);
+    EXPECT_NEAR(EngineCanvas::Blue(c.At(3, 4)), 255 - 50, 1); // half covered
+    EXPECT_EQ(c.At(3, 5), 0xFFFFFFFFu);
+    // An opaque ramp replaces full pixels and blends the partial edge.
+    for (int i = 0; i < vexaline::RampSize; ++i) ramp[i] = {0, 0, 0, 255 * 128};
+    c.engine->LinearGradient(0, 0, 0, 8, vexaline::GradientFill);
+    Square(c.engine, 0.5, 0, 8, 8);
+    c.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(c.At(4, 6), 0xFF000000u);
+    EXPECT_NEAR(EngineCanvas::Blue(c.At(0, 6)), 128, 1);
+}
+
 TEST_F(EngineTest, HitTestFollowsFillAreaStrokeAreaAndTransform) {
     EngineCanvas c(lib_, 10, 10);
     c.engine->Translate(100, 100);
