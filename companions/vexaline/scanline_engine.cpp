@@ -4,7 +4,6 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
-#include <agg_renderer_scanline.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
 
@@ -122,6 +121,54 @@ void BlendSpans(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::r
     }
 }
 
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colour, covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// One colour over the rasteriser's coverage, inside the clip box; runs of one cover are filled or
+// blended as a whole.
+void BlendSolid(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                int x1, int y1, int x2, int y2, std::uint32_t colour) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    const bool opaque = colour >= 0xFF000000u;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            std::uint32_t* d = row + x;
+            if (!run) {
+                BlendRowSolid(d, colour, covers, len);
+                continue;
+            }
+            const std::uint32_t c = MulBytes(colour, *covers);
+            if (opaque && *covers == 255) {
+                std::fill(d, d + len, c);
+            } else {
+                const std::uint32_t keep = 255 - (c >> 24);
+                for (int i = 0; i < len; ++i) d[i] = c + MulBytes(d[i], keep);
+            }
+        }
+    }
+}
+
 // The ramp as premultiplied colours, in the shape the gradient span generator asks for.
 struct RampColors {
     std::array<agg::rgba8, RampSize> colors;
@@ -228,7 +275,7 @@ private:
 
 } // namespace
 
-ScanlineEngine::ScanlineEngine() : pixels_(buffer_), renderer_(pixels_) {
+ScanlineEngine::ScanlineEngine() {
     line_.color = agg::rgba8(0, 0, 0, 255);
     fill_.color = agg::rgba8(255, 255, 255, 255);
 }
@@ -244,8 +291,6 @@ void ScanlineEngine::Attach(std::uint8_t* pixels, int width, int height, int str
         return;
     }
     buffer_.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-    pixels_.attach(buffer_);
-    renderer_.attach(pixels_);
     ClipBox(0, 0, width, height);
 }
 
@@ -400,7 +445,8 @@ void ScanlineEngine::RenderWith(Style& style) {
     case Style::Kind::None:
         return;
     case Style::Kind::Solid:
-        agg::render_scanlines_aa_solid(rasterizer_, scanline_, renderer_, style.color);
+        BlendSolid(rasterizer_, packedScanline_, buffer_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   Pack(style.color));
         return;
     case Style::Kind::Linear:
     case Style::Kind::Radial:
@@ -496,10 +542,6 @@ void ScanlineEngine::ClipBox(int x1, int y1, int x2, int y2) {
     clipY1_ = std::clamp(y1, 0, h);
     clipX2_ = std::clamp(x2, clipX1_, w);
     clipY2_ = std::clamp(y2, clipY1_, h);
-    if (!attached_) return;
-    if (clipX1_ < clipX2_ && clipY1_ < clipY2_) {
-        renderer_.clip_box(clipX1_, clipY1_, clipX2_ - 1, clipY2_ - 1);
-    }
 }
 
 bool ScanlineEngine::HitTest(double x, double y, int mode) {

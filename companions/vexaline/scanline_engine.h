@@ -4,13 +4,11 @@
 
 #include "companions/vexaline/vexaline.h"
 
+#include <agg_color_rgba.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
-#include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
 #include <array>
@@ -65,9 +63,6 @@ public:
     };
 
 private:
-    using PixelFormat = agg::pixfmt_bgra32_pre;
-    using BaseRenderer = agg::renderer_base<PixelFormat>;
-
     bool CurrentPointExists() const;
     double ApproximationScale() const;
     // Feeds the rasteriser with the fill area or the stroke area of the current path.
@@ -77,10 +72,7 @@ private:
     void ApplyClipToRasterizer();
 
     agg::rendering_buffer buffer_;
-    PixelFormat pixels_;
-    BaseRenderer renderer_;
     agg::rasterizer_scanline_aa<> rasterizer_;
-    agg::scanline_u8 scanline_;
     agg::scanline_p8 packedScanline_;
     agg::path_storage path_;
     std::vector<std::uint32_t> spanColours_;
