@@ -1,0 +1,573 @@
+#include "companions/vexaline/scanline_engine.h"
+
+#include <agg_conv_contour.h>
+#include <agg_conv_curve.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_span_gradient.h>
+#include <agg_span_interpolator_linear.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vexaline {
+namespace {
+
+// Circle arcs as cubic curves: control points at this fraction of the radius.
+constexpr double ArcKappa = 0.55228474983079339840;
+// The gradient spans resolve 1/16 pixel; a shorter gradient would divide by zero.
+constexpr double MinGradientLength = 1.0 / 16;
+
+agg::rgba8 PremultipliedColor(std::uint32_t color) {
+    agg::rgba8 c(static_cast<agg::int8u>(color >> 16), static_cast<agg::int8u>(color >> 8),
+                 static_cast<agg::int8u>(color), static_cast<agg::int8u>(color >> 24));
+    return c.premultiply();
+}
+
+agg::line_join_e AggJoin(int join) {
+    switch (join) {
+    case JoinMiter:
+        return agg::miter_join;
+    case JoinBevel:
+        return agg::bevel_join;
+    default:
+        return agg::round_join;
+    }
+}
+
+agg::line_cap_e AggCap(int cap) {
+    switch (cap) {
+    case CapSquare:
+        return agg::square_cap;
+    case CapRound:
+        return agg::round_cap;
+    default:
+        return agg::butt_cap;
+    }
+}
+
+agg::int8u RampByte(std::uint16_t v) {
+    return static_cast<agg::int8u>(std::min<unsigned>(255, (v + RampScale / 2) / RampScale));
+}
+
+// A premultiplied colour as the 32-bit pixel it is in memory (B, G, R, A).
+std::uint32_t Pack(const agg::rgba8& c) {
+    return std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 | std::uint32_t(c.a) << 24;
+}
+
+// Each byte of x times a / 255, rounded; two bytes per 32-bit lane.
+inline std::uint32_t MulBytes(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Source over of premultiplied colours scaled by their covers. Branch-free so that it vectorises
+// (a full cover keeps the colour, an opaque colour keeps nothing of the pixel); built for the wider
+// vector units too, picked at load time.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colours[i], covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
+// premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
+// is opaque, so fully covered runs are copied.
+template <class Gen>
+void BlendSpans(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
+                const Gen& gen) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    std::vector<agg::int8u> solid;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            // A negative length is a run of one cover value.
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
+            gen(colours.data(), x, y, static_cast<unsigned>(len));
+            std::uint32_t* d = row + x;
+            if (run && *covers == 255 && opaque) {
+                std::memcpy(d, colours.data(), static_cast<std::size_t>(len) * 4);
+                continue;
+            }
+            if (run) {
+                solid.assign(static_cast<std::size_t>(len), *covers);
+                covers = solid.data();
+            }
+            BlendRow(d, colours.data(), covers, len);
+        }
+    }
+}
+
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colour, covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// One colour over the rasteriser's coverage, inside the clip box; runs of one cover are filled or
+// blended as a whole.
+void BlendSolid(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                int x1, int y1, int x2, int y2, std::uint32_t colour) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    const bool opaque = colour >= 0xFF000000u;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            std::uint32_t* d = row + x;
+            if (!run) {
+                BlendRowSolid(d, colour, covers, len);
+                continue;
+            }
+            const std::uint32_t c = MulBytes(colour, *covers);
+            if (opaque && *covers == 255) {
+                std::fill(d, d + len, c);
+            } else {
+                const std::uint32_t keep = 255 - (c >> 24);
+                for (int i = 0; i < len; ++i) d[i] = c + MulBytes(d[i], keep);
+            }
+        }
+    }
+}
+
+// The ramp as premultiplied colours, in the shape the gradient span generator asks for.
+struct RampColors {
+    std::array<agg::rgba8, RampSize> colors;
+
+    explicit RampColors(const ScanlineEngine::Style& style) {
+        for (int i = 0; i < RampSize; ++i) {
+            const RampEntry& e = style.ramp[static_cast<std::size_t>(i)];
+            agg::rgba8 c(RampByte(e.R), RampByte(e.G), RampByte(e.B), RampByte(e.A));
+            if (style.premultipliedRamp) {
+                c.r = std::min(c.r, c.a);
+                c.g = std::min(c.g, c.a);
+                c.b = std::min(c.b, c.a);
+            } else {
+                c.premultiply();
+            }
+            colors[static_cast<std::size_t>(i)] = c;
+            packed[static_cast<std::size_t>(i)] = Pack(c);
+            opaque = opaque && c.a == 255;
+        }
+    }
+    static unsigned size() { return RampSize; }
+    const agg::rgba8& operator[](unsigned i) const { return colors[i]; }
+    std::array<std::uint32_t, RampSize> packed;
+    bool opaque = true;
+};
+
+// Distance along a gradient in gradient space (subpixel units), with the spread applied.
+struct GradientShape {
+    bool radial = false;
+    int spread = SpreadPad;
+
+    int calculate(int x, int y, int d2) const {
+        int d = radial ? static_cast<int>(std::sqrt(double(x) * x + double(y) * y)) : x;
+        if (d2 < 1) return d;
+        if (spread == SpreadRepeat) {
+            d %= d2;
+            if (d < 0) d += d2;
+        } else if (spread == SpreadReflect) {
+            int period = d2 * 2;
+            d %= period;
+            if (d < 0) d += period;
+            if (d >= d2) d = period - d;
+        }
+        return d;
+    }
+};
+
+// Linear gradients: the ramp position runs linearly along a scanline, so it is stepped instead of
+// transforming every pixel.
+class LinearSpans {
+public:
+    LinearSpans(const ScanlineEngine::Style& style, const RampColors& colors)
+        : colors_(colors), m_(style.toGradient), spread_(style.spread) {
+        scale_ = RampSize / std::max(style.d2 - style.d1, MinGradientLength);
+        d1_ = style.d1;
+    }
+    void operator()(std::uint32_t* span, int x, int y, unsigned len) const {
+        double gx = x + 0.5, gy = y + 0.5;
+        m_.transform(&gx, &gy);
+        // Ramp positions in 16.16 fixed point, kept inside the integer range.
+        constexpr double Limit = 1 << 14;
+        const double start = std::clamp((gx - d1_) * scale_, -Limit, Limit);
+        const double end = std::clamp((gx - d1_) * scale_ + m_.sx * scale_ * len, -Limit, Limit);
+        auto pos = static_cast<std::int64_t>(start * 65536);
+        const auto step = static_cast<std::int64_t>((end - start) * 65536 / std::max(1u, len));
+        if (step == 0) {
+            // Perpendicular to the scanline (the usual vertical gradient): one colour per row.
+            std::fill(span, span + len, colors_.packed[Wrap(pos >> 16)]);
+            return;
+        }
+        if (spread_ == SpreadPad) {
+            for (unsigned i = 0; i < len; ++i, pos += step)
+                span[i] = colors_.packed[static_cast<std::size_t>(
+                    std::clamp<std::int64_t>(pos >> 16, 0, RampSize - 1))];
+            return;
+        }
+        for (unsigned i = 0; i < len; ++i, pos += step) {
+            const std::int64_t p = pos >> 16; // floor
+            if (spread_ == SpreadRepeat) {
+                span[i] = colors_.packed[static_cast<std::size_t>(p & (RampSize - 1))];
+            } else {
+                const std::int64_t q = p & (2 * RampSize - 1);
+                span[i] = colors_.packed[static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q)];
+            }
+        }
+    }
+
+private:
+    std::size_t Wrap(std::int64_t p) const {
+        if (spread_ == SpreadRepeat) return static_cast<std::size_t>(p & (RampSize - 1));
+        if (spread_ == SpreadReflect) {
+            const std::int64_t q = p & (2 * RampSize - 1);
+            return static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q);
+        }
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(p, 0, RampSize - 1));
+    }
+
+    const RampColors& colors_;
+    agg::trans_affine m_;
+    int spread_;
+    double scale_ = 1;
+    double d1_ = 0;
+};
+
+} // namespace
+
+ScanlineEngine::ScanlineEngine() {
+    line_.color = agg::rgba8(0, 0, 0, 255);
+    fill_.color = agg::rgba8(255, 255, 255, 255);
+}
+
+void ScanlineEngine::Destroy() {
+    delete this;
+}
+
+void ScanlineEngine::Attach(std::uint8_t* pixels, int width, int height, int stride) {
+    attached_ = pixels != nullptr && width > 0 && height > 0 && stride >= width * 4;
+    if (!attached_) {
+        buffer_.attach(nullptr, 0, 0, 0);
+        return;
+    }
+    buffer_.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
+    ClipBox(0, 0, width, height);
+}
+
+void ScanlineEngine::FillColor(std::uint32_t color) {
+    fill_.kind = Style::Kind::Solid;
+    fill_.color = PremultipliedColor(color);
+}
+
+void ScanlineEngine::NoFill() {
+    fill_.kind = Style::Kind::None;
+}
+
+void ScanlineEngine::LineColor(std::uint32_t color) {
+    line_.kind = Style::Kind::Solid;
+    line_.color = PremultipliedColor(color);
+}
+
+void ScanlineEngine::NoLine() {
+    line_.kind = Style::Kind::None;
+}
+
+void ScanlineEngine::LineWidth(double width) {
+    lineWidth_ = std::max(0.0, width);
+    offsetStroke_ = false;
+}
+
+void ScanlineEngine::SetLineCap(int cap) {
+    cap_ = cap;
+}
+
+void ScanlineEngine::SetLineJoin(int join) {
+    join_ = join;
+}
+
+void ScanlineEngine::ResetTransform() {
+    transform_.reset();
+}
+
+void ScanlineEngine::Rotate(double angle) {
+    // Counter-clockwise on a y-down screen is a negative angle in the y-down matrix.
+    transform_ *= agg::trans_affine_rotation(-angle);
+}
+
+void ScanlineEngine::Scale(double sx, double sy) {
+    transform_ *= agg::trans_affine_scaling(sx, sy);
+}
+
+void ScanlineEngine::Translate(double dx, double dy) {
+    transform_ *= agg::trans_affine_translation(dx, dy);
+}
+
+void ScanlineEngine::ResetPath() {
+    path_.remove_all();
+}
+
+bool ScanlineEngine::CurrentPointExists() const {
+    double x = 0, y = 0;
+    return path_.total_vertices() > 0 && agg::is_vertex(path_.last_vertex(&x, &y));
+}
+
+void ScanlineEngine::MoveTo(double x, double y) {
+    path_.move_to(x, y);
+}
+
+void ScanlineEngine::LineTo(double x, double y) {
+    if (CurrentPointExists()) {
+        path_.line_to(x, y);
+    } else {
+        path_.move_to(x, y);
+    }
+}
+
+void ScanlineEngine::QuadricCurveTo(double cx, double cy, double x, double y) {
+    if (!CurrentPointExists()) path_.move_to(cx, cy);
+    path_.curve3(cx, cy, x, y);
+}
+
+void ScanlineEngine::CubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!CurrentPointExists()) path_.move_to(c1x, c1y);
+    path_.curve4(c1x, c1y, c2x, c2y, x, y);
+}
+
+void ScanlineEngine::AddEllipse(double cx, double cy, double rx, double ry, int direction) {
+    // Clockwise on the y-down screen runs from +x towards +y.
+    const double s = direction == 1 ? 1.0 : -1.0;
+    const double kx = rx * ArcKappa;
+    const double ky = ry * ArcKappa * s;
+    const double ey = ry * s;
+    path_.move_to(cx + rx, cy);
+    path_.curve4(cx + rx, cy + ky, cx + kx, cy + ey, cx, cy + ey);
+    path_.curve4(cx - kx, cy + ey, cx - rx, cy + ky, cx - rx, cy);
+    path_.curve4(cx - rx, cy - ky, cx - kx, cy - ey, cx, cy - ey);
+    path_.curve4(cx + kx, cy - ey, cx + rx, cy - ky, cx + rx, cy);
+    path_.close_polygon();
+}
+
+void ScanlineEngine::ClosePolygon() {
+    path_.close_polygon();
+}
+
+double ScanlineEngine::ApproximationScale() const {
+    return detail_ * std::max(transform_.scale(), 1e-6);
+}
+
+void ScanlineEngine::AddFillArea() {
+    agg::conv_curve<agg::path_storage> curves(path_);
+    curves.approximation_scale(ApproximationScale());
+    agg::conv_transform<decltype(curves)> device(curves, transform_);
+    rasterizer_.add_path(device);
+}
+
+void ScanlineEngine::AddStrokeArea() {
+    agg::conv_curve<agg::path_storage> curves(path_);
+    curves.approximation_scale(ApproximationScale());
+    if (!offsetStroke_) {
+        agg::conv_stroke<decltype(curves)> stroke(curves);
+        stroke.width(lineWidth_);
+        stroke.line_join(AggJoin(join_));
+        stroke.line_cap(AggCap(cap_));
+        stroke.approximation_scale(ApproximationScale());
+        agg::conv_transform<decltype(stroke)> device(stroke, transform_);
+        rasterizer_.add_path(device);
+        return;
+    }
+    agg::conv_contour<decltype(curves)> contour(curves);
+    contour.auto_detect_orientation(true);
+    contour.line_join(AggJoin(join_));
+    contour.approximation_scale(ApproximationScale());
+    if (offsetReach_ < 0) {
+        // The figure grown by the outer offset, filled.
+        contour.width(2 * offsetOuter_); // the contour moves by half its width
+        agg::conv_transform<decltype(contour)> device(contour, transform_);
+        rasterizer_.add_path(device);
+        return;
+    }
+    // The band [outer - reach, outer] is a line of width reach centred on the contour halfway.
+    contour.width(2 * offsetOuter_ - offsetReach_);
+    agg::conv_stroke<decltype(contour)> stroke(contour);
+    stroke.width(offsetReach_);
+    stroke.line_join(AggJoin(join_));
+    stroke.approximation_scale(ApproximationScale());
+    agg::conv_transform<decltype(stroke)> device(stroke, transform_);
+    rasterizer_.add_path(device);
+}
+
+void ScanlineEngine::ApplyClipToRasterizer() {
+    rasterizer_.clip_box(clipX1_, clipY1_, clipX2_, clipY2_);
+}
+
+void ScanlineEngine::RenderWith(Style& style) {
+    switch (style.kind) {
+    case Style::Kind::None:
+        return;
+    case Style::Kind::Solid:
+        BlendSolid(rasterizer_, packedScanline_, buffer_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   Pack(style.color));
+        return;
+    case Style::Kind::Linear:
+    case Style::Kind::Radial:
+        break;
+    }
+    RampColors colors(style);
+    if (style.kind == Style::Kind::Linear) {
+        BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   colors.opaque, LinearSpans(style, colors));
+        return;
+    }
+    using Interpolator = agg::span_interpolator_linear<>;
+    GradientShape shape{true, style.spread};
+    Interpolator interpolator(style.toGradient);
+    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> radial(
+        interpolator, shape, colors, style.d1, style.d2);
+    std::vector<agg::rgba8> generated;
+    auto gen = [&](std::uint32_t* out, int x, int y, unsigned len) {
+        if (generated.size() < len) generated.resize(len);
+        radial.generate(generated.data(), x, y, len);
+        for (unsigned i = 0; i < len; ++i) out[i] = Pack(generated[i]);
+    };
+    BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+               colors.opaque, gen);
+}
+
+void ScanlineEngine::DrawPath(int mode) {
+    if (!attached_ || clipX1_ >= clipX2_ || clipY1_ >= clipY2_) return;
+    const bool fill = mode == DrawFill || mode == DrawFillAndStroke;
+    const bool stroke = mode == DrawStroke || mode == DrawFillAndStroke;
+    if (fill && fill_.kind != Style::Kind::None) {
+        rasterizer_.reset();
+        ApplyClipToRasterizer();
+        AddFillArea();
+        RenderWith(fill_);
+    }
+    if (mode == DrawFillWithLine && line_.kind != Style::Kind::None) {
+        rasterizer_.reset();
+        ApplyClipToRasterizer();
+        AddFillArea();
+        RenderWith(line_);
+    }
+    if (stroke && line_.kind != Style::Kind::None && (offsetStroke_ || lineWidth_ > 0)) {
+        rasterizer_.reset();
+        ApplyClipToRasterizer();
+        AddStrokeArea();
+        RenderWith(line_);
+    }
+}
+
+RampEntry* ScanlineEngine::GradientRamp(int target, int spread, int premultiplied) {
+    Style* style = target == GradientFill ? &fill_ : target == GradientLine ? &line_ : nullptr;
+    if (style == nullptr) return nullptr;
+    style->spread = spread;
+    style->premultipliedRamp = premultiplied != 0;
+    return style->ramp.data();
+}
+
+void ScanlineEngine::LinearGradient(double x1, double y1, double x2, double y2, int target) {
+    Style* style = target == GradientFill ? &fill_ : target == GradientLine ? &line_ : nullptr;
+    if (style == nullptr) return;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    agg::trans_affine m = agg::trans_affine_rotation(std::atan2(dy, dx));
+    m *= agg::trans_affine_translation(x1, y1);
+    m *= transform_;
+    m.invert();
+    style->kind = Style::Kind::Linear;
+    style->toGradient = m;
+    style->d1 = 0;
+    style->d2 = std::max(std::sqrt(dx * dx + dy * dy), MinGradientLength);
+}
+
+void ScanlineEngine::RadialGradient(double cx, double cy, double radius, double inner, double ratio,
+                                    int target) {
+    Style* style = target == GradientFill ? &fill_ : target == GradientLine ? &line_ : nullptr;
+    if (style == nullptr) return;
+    if (!(std::abs(ratio) > 1e-9)) ratio = 1;
+    agg::trans_affine m = agg::trans_affine_scaling(ratio, 1);
+    m *= agg::trans_affine_translation(cx, cy);
+    m *= transform_;
+    m.invert();
+    style->kind = Style::Kind::Radial;
+    style->toGradient = m;
+    style->d1 = std::max(0.0, std::min(inner, radius));
+    style->d2 = std::max(radius, style->d1 + MinGradientLength);
+}
+
+void ScanlineEngine::ClipBox(int x1, int y1, int x2, int y2) {
+    const int w = attached_ ? static_cast<int>(buffer_.width()) : 0;
+    const int h = attached_ ? static_cast<int>(buffer_.height()) : 0;
+    clipX1_ = std::clamp(x1, 0, w);
+    clipY1_ = std::clamp(y1, 0, h);
+    clipX2_ = std::clamp(x2, clipX1_, w);
+    clipY2_ = std::clamp(y2, clipY1_, h);
+}
+
+bool ScanlineEngine::HitTest(double x, double y, int mode) {
+    rasterizer_.reset();
+    rasterizer_.reset_clipping();
+    if (mode == 1) {
+        AddStrokeArea();
+    } else {
+        AddFillArea();
+    }
+    transform_.transform(&x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    constexpr double Limit = 1 << 24;
+    const int px = static_cast<int>(std::floor(std::clamp(x, -Limit, Limit)));
+    const int py = static_cast<int>(std::floor(std::clamp(y, -Limit, Limit)));
+    return rasterizer_.hit_test(px, py);
+}
+
+void ScanlineEngine::DetailFactor(double factor) {
+    if (factor > 0 && std::isfinite(factor)) detail_ = factor;
+}
+
+void ScanlineEngine::StrokeOffsets(double outer, double reach) {
+    offsetStroke_ = true;
+    offsetOuter_ = outer;
+    offsetReach_ = reach;
+}
+
+} // namespace vexaline
