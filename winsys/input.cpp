@@ -1,0 +1,562 @@
+#include "winsys/input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "winsys/clock.h"
+#include "winsys/core.h"
+#include "winsys/keys.h"
+#include "winsys/messages.h"
+#include "winsys/queue.h"
+#include "winsys/window.h"
+
+namespace winsys {
+
+using namespace detail;
+
+namespace {
+
+struct Hit {
+    Wnd window = 0;
+    int code = hit::Nowhere;
+};
+
+// Asks a window when it lives on this thread; windows of other threads get the default answer
+// rather than a blocking cross-thread call in the middle of input routing.
+LResult ask(Wnd w, Msg m, WParam wp, LParam lp, LResult fallback) {
+    if (w == 0 || window_thread(w) != current_thread_id()) return fallback;
+    return send_message(w, m, wp, lp);
+}
+
+void candidates_in(Core& c, const WindowRec& w, TPoint client, std::vector<Wnd>& out) {
+    for (Wnd ch : w.children) {
+        const WindowRec* cr = c.find(ch);
+        if (cr == nullptr || !(cr->style & style::Visible) || (cr->style & style::Disabled)) continue;
+        if (!cr->bounds.Contains(client)) continue;
+        const TPoint local{client.X - cr->bounds.Left, client.Y - cr->bounds.Top};
+        if (cr->shape && !cr->shape->contains(local)) continue;
+        candidates_in(c, *cr, local, out);
+    }
+    out.push_back(w.handle);
+}
+
+// The window under a screen point and its hit-test answer; windows that answer
+// hit::Transparent let the point through to the next candidate (children before parents, upper
+// windows before lower ones).
+Hit hit_at(TPoint pt) {
+    Core& c = core();
+    std::vector<Wnd> candidates;
+    {
+        Lock lock(c.m);
+        for (Wnd t : c.tops) {
+            const WindowRec* w = c.find(t);
+            if (w == nullptr || !(w->style & style::Visible)) continue;
+            if ((w->ex_style & ex_style::Layered) && (w->ex_style & ex_style::Transparent)) continue;
+            if (!w->bounds.Contains(pt)) continue;
+            const TPoint local{pt.X - w->bounds.Left, pt.Y - w->bounds.Top};
+            if (w->shape && !w->shape->contains(local)) continue;
+            if (w->style & style::Disabled) {
+                candidates.push_back(0); // a disabled top-level swallows the point
+                break;
+            }
+            candidates_in(c, *w, local, candidates);
+        }
+    }
+    for (Wnd w : candidates) {
+        if (w == 0) return Hit{};
+        const int code =
+            static_cast<int>(ask(w, msg::NcHitTest, 0, make_point_param(pt.X, pt.Y), hit::Client));
+        if (code != hit::Transparent) return Hit{w, code};
+    }
+    return Hit{};
+}
+
+WParam mouse_flags_locked() {
+    Core& c = core();
+    WParam f = 0;
+    if (c.buttons & 1) f |= mk::LButton;
+    if (c.buttons & 2) f |= mk::RButton;
+    if (c.buttons & 4) f |= mk::MButton;
+    if (c.buttons & 8) f |= mk::XButton1;
+    if (c.buttons & 16) f |= mk::XButton2;
+    if (c.keys[vk::LShift] || c.keys[vk::RShift]) f |= mk::Shift;
+    if (c.keys[vk::LControl] || c.keys[vk::RControl]) f |= mk::Control;
+    return f;
+}
+
+void post_to(Wnd w, Msg m, WParam wp, LParam lp, std::uintptr_t extra, TPoint pt, std::uint32_t time) {
+    Core& c = core();
+    Lock lock(c.m);
+    WindowRec* r = c.find(w);
+    if (r == nullptr) return;
+    Message out = make_message(w, m, wp, lp);
+    out.extra = extra;
+    out.pt = pt;
+    out.time = time;
+    post_input_locked(*r, out);
+}
+
+// Client message when the hit is the client area (or the window has the capture), else the
+// matching non-client message with the hit code.
+void post_mouse(Wnd target, int code, bool captured, Msg client_msg, Msg nc_msg, WParam extra_w,
+                const RawInput& in) {
+    if (target == 0) return;
+    WParam flags;
+    {
+        Lock lock(core().m);
+        flags = mouse_flags_locked();
+    }
+    if (captured || code == hit::Client) {
+        const TPoint p = screen_to_client(target, in.pt);
+        post_to(target, client_msg, flags | extra_w, make_point_param(p.X, p.Y), in.extra, in.pt, in.time);
+    } else if (nc_msg != 0) {
+        post_to(target, nc_msg, static_cast<WParam>(code) | extra_w, make_point_param(in.pt.X, in.pt.Y),
+                in.extra, in.pt, in.time);
+    }
+}
+
+void update_hover(Wnd now, const RawInput& in) {
+    Core& c = core();
+    Wnd old;
+    {
+        Lock lock(c.m);
+        old = c.hover;
+        if (old == now) return;
+        c.hover = now;
+    }
+    if (old) post_to(old, msg::MouseLeave, 0, 0, in.extra, in.pt, in.time);
+    if (now) {
+        const TPoint p = screen_to_client(now, in.pt);
+        post_to(now, msg::MouseEnter, 0, make_point_param(p.X, p.Y), in.extra, in.pt, in.time);
+    }
+}
+
+TPoint confined(TPoint p) {
+    Core& c = core();
+    if (!c.confine) return p;
+    const TRect& r = *c.confine;
+    if (rect_empty(r)) return p;
+    return TPoint{std::clamp(p.X, r.Left, r.Right - 1), std::clamp(p.Y, r.Top, r.Bottom - 1)};
+}
+
+void route_move(RawInput in) {
+    Core& c = core();
+    Wnd cap;
+    {
+        Lock lock(c.m);
+        in.pt = confined(in.pt);
+        c.pointer = in.pt;
+        cap = c.capture;
+    }
+    const Hit h = hit_at(in.pt);
+    update_hover(h.window, in);
+    if (cap == 0 && h.window != 0)
+        ask(h.window, msg::SetCursor, h.window, make_long(static_cast<std::uint32_t>(h.code), msg::MouseMove),
+            0);
+    post_mouse(cap ? cap : h.window, cap ? hit::Client : h.code, cap != 0, msg::MouseMove, msg::NcMouseMove,
+               0, in);
+}
+
+struct ButtonMessages {
+    Msg down, up, dbl, nc_down, nc_up, nc_dbl;
+    int vk;
+};
+
+ButtonMessages button_messages(int button) {
+    switch (button) {
+    case 1:
+        return {msg::RButtonDown, msg::RButtonUp,       msg::RButtonDblClk, msg::NcRButtonDown,
+                msg::NcRButtonUp, msg::NcRButtonDblClk, vk::RButton};
+    case 2:
+        return {msg::MButtonDown, msg::MButtonUp,       msg::MButtonDblClk, msg::NcMButtonDown,
+                msg::NcMButtonUp, msg::NcMButtonDblClk, vk::MButton};
+    case 3:
+        return {msg::XButtonDown, msg::XButtonUp,       msg::XButtonDblClk, msg::NcXButtonDown,
+                msg::NcXButtonUp, msg::NcXButtonDblClk, vk::XButton1};
+    case 4:
+        return {msg::XButtonDown, msg::XButtonUp,       msg::XButtonDblClk, msg::NcXButtonDown,
+                msg::NcXButtonUp, msg::NcXButtonDblClk, vk::XButton2};
+    default:
+        return {msg::LButtonDown, msg::LButtonUp,       msg::LButtonDblClk, msg::NcLButtonDown,
+                msg::NcLButtonUp, msg::NcLButtonDblClk, vk::LButton};
+    }
+}
+
+void route_button(RawInput in) {
+    Core& c = core();
+    const ButtonMessages bm = button_messages(in.button);
+    Wnd cap;
+    {
+        Lock lock(c.m);
+        const std::uint32_t bit = 1u << in.button;
+        if (((c.buttons & bit) != 0) == in.down) return;
+        c.buttons = in.down ? (c.buttons | bit) : (c.buttons & ~bit);
+        c.keys[bm.vk] = in.down ? 1 : 0;
+        in.pt = c.pointer;
+        cap = c.capture;
+    }
+    const Hit h = cap ? Hit{cap, hit::Client} : hit_at(in.pt);
+    if (h.window == 0) return;
+    const WParam xw = in.button >= 3 ? (static_cast<WParam>(in.button - 2) << 16) : 0;
+    Msg m = in.down ? bm.down : bm.up;
+    Msg nc = in.down ? bm.nc_down : bm.nc_up;
+    if (in.down) {
+        const Wnd top = root_window(h.window);
+        if (top != active_window()) {
+            const LResult r = ask(h.window, msg::MouseActivate, top,
+                                  make_long(static_cast<std::uint32_t>(h.code), m), mouse_activate::Activate);
+            const bool may_activate = !(window_ex_style(top) & ex_style::NoActivate);
+            if ((r == mouse_activate::Activate || r == mouse_activate::ActivateAndEat) && may_activate)
+                set_active_window(top);
+            if (r == mouse_activate::ActivateAndEat || r == mouse_activate::NoActivateAndEat) return;
+        }
+        bool dbl = false;
+        {
+            Lock lock(c.m);
+            WindowRec* w = c.find(h.window);
+            const Core::Click& last = c.last_click;
+            const TSize box = double_click_size();
+            if (w != nullptr && (w->class_style & class_style::DoubleClicks) && last.window == h.window &&
+                last.button == in.button && in.time - last.time <= c.dblclick_ms &&
+                std::abs(in.pt.X - last.pt.X) <= box.cx / 2 && std::abs(in.pt.Y - last.pt.Y) <= box.cy / 2) {
+                dbl = true;
+                c.last_click = Core::Click{};
+            } else {
+                c.last_click = Core::Click{h.window, in.button, in.time, in.pt};
+            }
+        }
+        if (dbl) {
+            m = bm.dbl;
+            nc = bm.nc_dbl;
+        }
+    }
+    post_mouse(h.window, h.code, cap != 0, m, nc, xw, in);
+}
+
+void route_wheel(RawInput in) {
+    Core& c = core();
+    Wnd cap;
+    WParam flags;
+    {
+        Lock lock(c.m);
+        in.pt = c.pointer;
+        cap = c.capture;
+        flags = mouse_flags_locked();
+    }
+    const Wnd target = cap ? cap : hit_at(in.pt).window;
+    if (target == 0) return;
+    const WParam wp = flags | (static_cast<WParam>(static_cast<std::uint16_t>(in.delta)) << 16);
+    post_to(target, in.horizontal ? msg::MouseHWheel : msg::MouseWheel, wp,
+            make_point_param(in.pt.X, in.pt.Y), in.extra, in.pt, in.time);
+}
+
+void route_key(const RawInput& in) {
+    Core& c = core();
+    Wnd target;
+    LParam lp;
+    Msg m;
+    int vkey = in.vk;
+    {
+        Lock lock(c.m);
+        if (vkey < 0 || vkey > 255) return;
+        const bool was_down = c.keys[vkey] != 0;
+        c.keys[vkey] = in.down ? 1 : 0;
+        if (in.down && !was_down) c.toggles[vkey] ^= 1;
+        bool extended = in.extended;
+        // Messages carry the plain modifier code; right-hand keys are marked extended.
+        if (vkey == vk::LShift || vkey == vk::RShift) vkey = vk::Shift;
+        if (vkey == vk::LControl || vkey == vk::RControl)
+            extended = extended || vkey == vk::RControl, vkey = vk::Control;
+        if (in.vk == vk::RControl) extended = true;
+        if (vkey == vk::LMenu || vkey == vk::RMenu) {
+            extended = extended || in.vk == vk::RMenu;
+            vkey = vk::Menu;
+        }
+        c.keys[vk::Shift] = (c.keys[vk::LShift] || c.keys[vk::RShift]) ? 1 : 0;
+        c.keys[vk::Control] = (c.keys[vk::LControl] || c.keys[vk::RControl]) ? 1 : 0;
+        c.keys[vk::Menu] = (c.keys[vk::LMenu] || c.keys[vk::RMenu]) ? 1 : 0;
+        if (in.vk == vk::Shift || in.vk == vk::Control || in.vk == vk::Menu) c.keys[in.vk] = in.down ? 1 : 0;
+        const bool alt = c.keys[vk::Menu] != 0;
+        const bool ctrl = c.keys[vk::Control] != 0;
+        const bool sys = (alt || vkey == vk::Menu || vkey == vk::F1 + 9) && !ctrl;
+        m = in.down ? (sys ? msg::SysKeyDown : msg::KeyDown) : (sys ? msg::SysKeyUp : msg::KeyUp);
+        lp = 1 | (extended ? kKeyExtended : 0) | (alt ? kKeyAltDown : 0) | (was_down ? kKeyWasDown : 0) |
+             (in.down ? 0 : kKeyReleased);
+        target = c.focus ? c.focus : c.active;
+    }
+    if (target) post_to(target, m, static_cast<WParam>(vkey), lp, in.down ? in.ch : 0, in.pt, in.time);
+}
+
+void route_touch(const RawInput& in) {
+    Core& c = core();
+    if (in.touches.empty()) return;
+    const TPoint first{in.touches.front().x / 100, in.touches.front().y / 100};
+    const Hit h = hit_at(first);
+    bool registered = false;
+    {
+        Lock lock(c.m);
+        WindowRec* w = c.find(h.window);
+        registered = w != nullptr && w->touch;
+        if (registered) {
+            const LParam handle = c.next_touch_handle++;
+            c.touch_handles[handle] = in.touches;
+            Message out = make_message(h.window, msg::Touch, in.touches.size(), handle);
+            out.time = in.time;
+            post_input_locked(*w, out);
+            return;
+        }
+    }
+    // Windows that did not ask for touch get the primary point as mouse input, marked as such.
+    const TouchInput* primary = &in.touches.front();
+    for (const TouchInput& t : in.touches)
+        if (t.flags & touch::Primary) primary = &t;
+    RawInput m;
+    m.pt = TPoint{primary->x / 100, primary->y / 100};
+    m.time = in.time;
+    m.extra = kTouchSignature;
+    route_move(m);
+    if (primary->flags & (touch::Down | touch::Up)) {
+        m.kind = RawInput::Kind::Button;
+        m.button = 0;
+        m.down = (primary->flags & touch::Down) != 0;
+        route_button(m);
+    }
+}
+
+void activate_top(Wnd top, WParam how) {
+    Core& c = core();
+    Wnd old;
+    bool app_change = false;
+    std::vector<Wnd> thread_tops;
+    {
+        Lock lock(c.m);
+        old = c.active;
+        if (old == top) return;
+        c.active = top;
+        app_change = (old == 0) != (top == 0);
+        if (app_change)
+            for (Wnd t : c.tops)
+                if (WindowRec* r = c.find(t); r && r->thread == current_thread_id()) thread_tops.push_back(t);
+        WindowRec* r = c.find(top);
+        c.backend->surface_focus(r && r->surface ? r : nullptr);
+    }
+    if (old) send_message(old, msg::Activate, activate::Inactive, static_cast<LParam>(top));
+    if (app_change && top)
+        for (Wnd t : thread_tops) send_message(t, msg::ActivateApp, 1, 0);
+    if (top) {
+        send_message(top, msg::Activate, how, static_cast<LParam>(old));
+        const Wnd f = focus_window();
+        if (f != top && !is_child(top, f)) set_focus(top);
+    } else {
+        set_focus(0);
+    }
+    if (app_change && !top)
+        for (Wnd t : thread_tops) send_message(t, msg::ActivateApp, 0, 0);
+}
+
+} // namespace
+
+namespace detail {
+
+void queue_raw_input(RawInput in) {
+    Core& c = core();
+    Lock lock(c.m);
+    if (in.time == 0) in.time = tick_count();
+    c.raw.push_back(std::move(in));
+    wake_all_locked();
+}
+
+bool route_one_raw_input() {
+    Core& c = core();
+    std::lock_guard<std::mutex> routing(c.routing);
+    RawInput in;
+    {
+        Lock lock(c.m);
+        if (c.raw.empty()) return false;
+        in = std::move(c.raw.front());
+        c.raw.pop_front();
+    }
+    switch (in.kind) {
+    case RawInput::Kind::Move:
+        route_move(in);
+        break;
+    case RawInput::Kind::Button:
+        route_button(in);
+        break;
+    case RawInput::Kind::Wheel:
+        route_wheel(in);
+        break;
+    case RawInput::Kind::Key:
+        route_key(in);
+        break;
+    case RawInput::Kind::Touch:
+        route_touch(in);
+        break;
+    case RawInput::Kind::Leave:
+        update_hover(0, in);
+        break;
+    }
+    return true;
+}
+
+void drop_window_input_state_locked(Wnd w) {
+    Core& c = core();
+    if (c.capture == w) {
+        c.capture = 0;
+        c.backend->pointer_capture(nullptr);
+    }
+    if (c.focus == w) c.focus = 0;
+    if (c.active == w) {
+        c.active = 0;
+        c.backend->surface_focus(nullptr);
+    }
+    if (c.hover == w) c.hover = 0;
+    if (c.last_click.window == w) c.last_click = Core::Click{};
+}
+
+} // namespace detail
+
+Wnd set_capture(Wnd window) {
+    Core& c = core();
+    Wnd old;
+    {
+        Lock lock(c.m);
+        WindowRec* w = c.find(window);
+        if (w == nullptr) return 0;
+        old = c.capture;
+        if (old == window) return old;
+        c.capture = window;
+        c.backend->pointer_capture(root_locked(*w));
+    }
+    if (old) send_message(old, msg::CaptureChanged, 0, static_cast<LParam>(window));
+    return old;
+}
+
+bool release_capture() {
+    Core& c = core();
+    Wnd old;
+    {
+        Lock lock(c.m);
+        old = c.capture;
+        if (old == 0) return true;
+        c.capture = 0;
+        c.backend->pointer_capture(nullptr);
+    }
+    send_message(old, msg::CaptureChanged, 0, 0);
+    return true;
+}
+
+Wnd capture_window() {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.find(c.capture) ? c.capture : 0;
+}
+
+Wnd set_focus(Wnd window) {
+    Core& c = core();
+    Wnd old, top = 0;
+    {
+        Lock lock(c.m);
+        old = c.focus;
+        if (window != 0) {
+            WindowRec* w = c.find(window);
+            if (w == nullptr || (w->style & style::Disabled)) return 0;
+            top = root_locked(*w)->handle;
+        }
+        if (old == window) return old;
+    }
+    if (top && top != active_window() && !(window_ex_style(top) & ex_style::NoActivate)) {
+        activate_top(top, activate::Active);
+        if (focus_window() == window) return old;
+    }
+    {
+        Lock lock(c.m);
+        old = c.focus;
+        c.focus = window;
+    }
+    if (old && old != window) send_message(old, msg::KillFocus, window, 0);
+    if (window) send_message(window, msg::SetFocus, old, 0);
+    return old ? old : window;
+}
+
+Wnd focus_window() {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.find(c.focus) ? c.focus : 0;
+}
+
+Wnd set_active_window(Wnd window) {
+    Wnd top = window ? root_window(window) : 0;
+    if (window && top == 0) return 0;
+    const Wnd old = active_window();
+    activate_top(top, activate::Active);
+    return old;
+}
+
+Wnd active_window() {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.find(c.active) ? c.active : 0;
+}
+
+std::int16_t key_state(int key) {
+    if (key < 0 || key > 255) return 0;
+    Core& c = core();
+    Lock lock(c.m);
+    return static_cast<std::int16_t>((c.keys[key] ? 0x8000 : 0) | (c.toggles[key] & 1));
+}
+
+std::int16_t async_key_state(int key) {
+    // Input is routed as it is retrieved, so the state seen by the messages is the current one.
+    return key_state(key);
+}
+
+std::uint32_t double_click_time() {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.dblclick_ms;
+}
+
+void set_double_click_time(std::uint32_t ms) {
+    Core& c = core();
+    Lock lock(c.m);
+    c.dblclick_ms = ms;
+}
+
+TSize double_click_size() {
+    return TSize{4, 4};
+}
+
+bool register_touch_window(Wnd window, bool enable) {
+    Core& c = core();
+    Lock lock(c.m);
+    WindowRec* w = c.find(window);
+    if (w == nullptr) return false;
+    w->touch = enable;
+    return true;
+}
+
+bool is_touch_window(Wnd window) {
+    Core& c = core();
+    Lock lock(c.m);
+    WindowRec* w = c.find(window);
+    return w != nullptr && w->touch;
+}
+
+bool touch_input_info(LParam handle, std::uint32_t count, TouchInput* out) {
+    Core& c = core();
+    Lock lock(c.m);
+    auto it = c.touch_handles.find(handle);
+    if (it == c.touch_handles.end() || out == nullptr) return false;
+    const std::size_t n = std::min<std::size_t>(count, it->second.size());
+    std::copy_n(it->second.begin(), n, out);
+    return true;
+}
+
+bool close_touch_input_handle(LParam handle) {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.touch_handles.erase(handle) > 0;
+}
+
+} // namespace winsys
