@@ -59,7 +59,9 @@ std::u16string HostFolder() {
 std::u16string OwnModuleFolder() {
     static const char anchor = 0;
     Dl_info info{};
-    if (dladdr(&anchor, &info) == 0 || !info.dli_fname) return {};
+    // A relative name (the program's argv[0], a library opened by a relative path) would be read
+    // against the working directory, which says nothing about where the object lies.
+    if (dladdr(&anchor, &info) == 0 || !info.dli_fname || info.dli_fname[0] != '/') return {};
     return std::u16string(ExtractFilePath(utf8_to_utf16(info.dli_fname)));
 }
 

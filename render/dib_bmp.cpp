@@ -49,7 +49,7 @@ private:
 void DecodeRle(TByteReader& in, TDIB& dib, bool bottomUp, bool fourBit) {
     TIndexWriter out(dib, bottomUp);
     std::int64_t x = 0, y = 0;
-    std::uint8_t a, b;
+    std::uint8_t a = 0, b = 0;
     while (y < dib.Height() && in.U8(a) && in.U8(b)) {
         if (a > 0) {
             for (int i = 0; i < a; ++i, ++x) out.Put(x, y, fourBit ? ((i & 1) ? b & 0xF : b >> 4) : b);
@@ -61,7 +61,7 @@ void DecodeRle(TByteReader& in, TDIB& dib, bool bottomUp, bool fourBit) {
         } else if (b == 1) { // end of bitmap
             return;
         } else if (b == 2) { // delta
-            std::uint8_t dx, dy;
+            std::uint8_t dx = 0, dy = 0;
             if (!in.U8(dx) || !in.U8(dy)) return;
             x += dx;
             y += dy;
@@ -114,25 +114,25 @@ void TDIB::LoadBitmapData(const std::uint8_t* data, std::size_t size, bool hasFi
     TByteReader in(data, size);
     std::uint32_t pixelOffset = 0;
     if (hasFileHeader) {
-        std::uint16_t magic;
-        std::uint32_t fileSize, reserved;
+        std::uint16_t magic = 0;
+        std::uint32_t fileSize = 0, reserved = 0;
         Need(in.U16(magic) && magic == 0x4D42 && in.U32(fileSize) && in.U32(reserved) && in.U32(pixelOffset));
     }
     const std::size_t infoStart = in.Position();
-    std::uint32_t headerSize;
+    std::uint32_t headerSize = 0;
     Need(in.U32(headerSize));
     TBmpInfo info;
     if (headerSize == 12) {
-        std::uint16_t w, h, planes, bits;
+        std::uint16_t w = 0, h = 0, planes = 0, bits = 0;
         Need(in.U16(w) && in.U16(h) && in.U16(planes) && in.U16(bits));
         info.OldFormat = true;
         info.Width = w;
         info.Height = static_cast<std::int16_t>(h);
         info.BitCount = bits;
     } else if (headerSize == 40) {
-        std::uint16_t planes, bits;
-        std::uint32_t imageSize, clrImportant;
-        std::int32_t xppm, yppm;
+        std::uint16_t planes = 0, bits = 0;
+        std::uint32_t imageSize = 0, clrImportant = 0;
+        std::int32_t xppm = 0, yppm = 0;
         Need(in.I32(info.Width) && in.I32(info.Height) && in.U16(planes) && in.U16(bits) &&
              in.U32(info.Compression) && in.U32(imageSize) && in.I32(xppm) && in.I32(yppm) &&
              in.U32(info.ColoursUsed) && in.U32(clrImportant));

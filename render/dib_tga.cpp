@@ -6,9 +6,9 @@
 
 void TDIB::LoadTGA(const std::uint8_t* data, std::size_t size) {
     TByteReader in(data, size);
-    std::uint8_t idLength, colourMapType, imageType;
-    std::uint16_t mapFirst, mapLength, originX, originY, width, height;
-    std::uint8_t mapEntryBits, bits, descriptor;
+    std::uint8_t idLength = 0, colourMapType = 0, imageType = 0;
+    std::uint16_t mapFirst = 0, mapLength = 0, originX = 0, originY = 0, width = 0, height = 0;
+    std::uint8_t mapEntryBits = 0, bits = 0, descriptor = 0;
     if (!(in.U8(idLength) && in.U8(colourMapType) && in.U8(imageType) && in.U16(mapFirst) &&
           in.U16(mapLength) && in.U8(mapEntryBits) && in.U16(originX) && in.U16(originY) && in.U16(width) &&
           in.U16(height) && in.U8(bits) && in.U8(descriptor)))

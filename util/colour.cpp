@@ -52,15 +52,12 @@ TColor ScaleColourKeepAlpha(TColor Colour, std::uint32_t Factor) {
 }
 
 TColor MixColours(TColor A, TColor B, int T) {
-    TColor out = B & 0xFF000000;
-    for (int k = 0; k < 3; ++k) {
-        const int b = static_cast<int>(ColourByte(B, k));
-        const int a = static_cast<int>(ColourByte(A, k));
-        // >> rounds towards minus infinity, which is rounding down for negative differences too.
-        const int v = b + (((a - b) * T) >> 8);
-        out |= static_cast<TColor>(std::clamp(v, 0, 255)) << (8 * k);
-    }
-    return out;
+    // B + (A - B) * T / 256 rounded down equals (B * (256 - T) + A * T) / 256; with T in 0..256
+    // red and blue fit side by side in one 32-bit product, green in another.
+    const auto t = static_cast<std::uint32_t>(std::clamp(T, 0, 256));
+    const std::uint32_t rb = (((B & 0xFF00FF) * (256 - t) + (A & 0xFF00FF) * t) >> 8) & 0xFF00FF;
+    const std::uint32_t g = (((B & 0x00FF00) * (256 - t) + (A & 0x00FF00) * t) >> 8) & 0x00FF00;
+    return (B & 0xFF000000) | rb | g;
 }
 
 int Luminance(TColor Colour) {

@@ -49,7 +49,8 @@ TColor ScaleColour(TColor Colour, std::uint32_t Factor);
 // The same for red, green and blue; byte 3 is kept unscaled.
 TColor ScaleColourKeepAlpha(TColor Colour, std::uint32_t Factor);
 
-// B + (A - B) * T / 256 per colour byte, rounding down (T = 256 gives A); byte 3 comes from B.
+// B + (A - B) * T / 256 per colour byte, rounding down (T = 256 gives A, T is held to 0..256);
+// byte 3 comes from B.
 TColor MixColours(TColor A, TColor B, int T);
 
 // (R * 19595 + G * 38470 + B * 7471) >> 16, 0..255.

@@ -268,6 +268,21 @@ void restack_locked() {
         const WindowRec* r = c.find_any(w);
         return r != nullptr && (r->ex_style & ex_style::TopMost);
     });
+    // Owned windows stay above their owners.
+    for (std::size_t pass = 0; pass < c.tops.size(); ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < c.tops.size() && !moved; ++i) {
+            const WindowRec* r = c.find_any(c.tops[i]);
+            if (r == nullptr || r->owner == 0) continue;
+            auto owner = std::find(c.tops.begin(), c.tops.begin() + static_cast<std::ptrdiff_t>(i), r->owner);
+            if (owner == c.tops.begin() + static_cast<std::ptrdiff_t>(i)) continue;
+            const Wnd w = c.tops[i];
+            c.tops.erase(c.tops.begin() + static_cast<std::ptrdiff_t>(i));
+            c.tops.insert(owner, w);
+            moved = true;
+        }
+        if (!moved) break;
+    }
     c.backend->surface_restack(c.tops);
 }
 

@@ -221,11 +221,14 @@ Wnd create_window(const CreateParams& params) {
 bool destroy_window(Wnd window) {
     Core& c = core();
     Region old_area;
-    Wnd parent = 0;
+    Wnd parent = 0, owner = 0;
+    bool was_active = false;
     {
         Lock lock(c.m);
         WindowRec* w = c.find(window);
         if (w == nullptr || w->dying || w->thread != current_thread_id()) return false;
+        owner = w->owner;
+        was_active = c.active == window;
         if (w->parent) {
             old_area = covered_region_locked(*w).offset_by(w->bounds.Left, w->bounds.Top);
             parent = w->parent;
@@ -233,6 +236,8 @@ bool destroy_window(Wnd window) {
         if (w->surface && (w->style & style::Visible)) c.backend->surface_show(*w, false, false);
     }
     destroy_tree(window);
+    // The owner takes over activation, as the user expects when a dialog closes.
+    if (was_active && owner) set_active_window(owner);
     Lock lock(c.m);
     if (WindowRec* p = c.find(parent)) invalidate_locked(*p, old_area, true, 1);
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,6 +51,19 @@ TEST(Colour, MixColoursRoundsDown) {
         {0x00102030, 0x00302010, 64, 0x00282018},
     };
     for (const Case& c : cases) EXPECT_EQ(MixColours(c.a, c.b, c.t), c.out) << std::hex << c.a << " " << c.b;
+
+    // Every channel pair and a spread of weights against the per-byte formula.
+    int wrong = 0;
+    for (int a = 0; a < 256; a += 3)
+        for (int b = 0; b < 256; b += 5)
+            for (int t = 0; t <= 256; t += 8) {
+                const int want = std::clamp(b + (((a - b) * t) >> 8), 0, 255);
+                const TColor got = MixColours(RGB(a, 255 - a, a), RGB(b, 255 - b, b), t);
+                if (got != RGB(want, std::clamp(255 - b + (((b - a) * t) >> 8), 0, 255), want)) ++wrong;
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(MixColours(0x00FFFFFF, 0, 300), 0x00FFFFFFu) << "weights beyond 256 are held at 256";
+    EXPECT_EQ(MixColours(0x00FFFFFF, 0x00101010, -5), 0x00101010u);
 }
 
 TEST(Colour, Luminance) {

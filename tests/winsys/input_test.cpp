@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "tests/winsys/test_support.h"
+
+namespace {
+
+using namespace winsys_test;
+using headless::Button;
+
+void click(TPoint p, Button b = Button::Left) {
+    headless::inject_mouse_move(p);
+    headless::inject_button(b, true);
+    headless::inject_button(b, false);
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_clock(&clock);
+        headless::inject_mouse_move(TPoint{1900, 1000});
+        pump();
+        top = make(rt, Bounds(100, 100, 200, 200), 0, style::Visible | style::ClipChildren, 0, u"RecDbl");
+        a = make(ra, Bounds(10, 10, 50, 50), top, style::Visible, 0, u"RecDbl");
+        b = make(rb, Bounds(100, 10, 50, 50), top);
+        pump();
+        rt.clear(), ra.clear(), rb.clear();
+    }
+    void TearDown() override {
+        release_capture();
+        destroy_window(top);
+        pump();
+        set_clock(nullptr);
+    }
+    ManualClock clock;
+    Recorder rt, ra, rb;
+    Wnd top = 0, a = 0, b = 0;
+};
+
+TEST_F(Input, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
+    click(TPoint{100 + 20, 100 + 25});
+    pump();
+    const Message* down = ra.last(msg::LButtonDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(param_point(down->lparam), (TPoint{10, 15}));
+    EXPECT_EQ(down->wparam & mk::LButton, mk::LButton);
+    const Message* up = ra.last(msg::LButtonUp);
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->wparam & mk::LButton, 0u);
+    EXPECT_EQ(rt.count(msg::LButtonDown), 0);
+    // Clicking activated the top-level and the click went on.
+    EXPECT_EQ(active_window(), top);
+}
+
+TEST_F(Input, EnterAndLeaveFollowThePointer) {
+    headless::inject_mouse_move(TPoint{100 + 20, 100 + 20});
+    headless::inject_mouse_move(TPoint{100 + 120, 100 + 20});
+    headless::inject_mouse_move(TPoint{100 + 180, 100 + 150});
+    pump();
+    EXPECT_EQ(ra.count(msg::MouseEnter), 1);
+    EXPECT_EQ(ra.count(msg::MouseLeave), 1);
+    EXPECT_EQ(rb.count(msg::MouseEnter), 1);
+    EXPECT_EQ(rb.count(msg::MouseLeave), 1);
+    EXPECT_EQ(rt.count(msg::MouseEnter), 1);
+    EXPECT_EQ(rt.count(msg::MouseLeave), 0);
+}
+
+TEST_F(Input, CaptureTakesEverythingAndItsLossIsNotified) {
+    set_capture(a);
+    headless::inject_mouse_move(TPoint{100 + 120, 100 + 20}); // over B
+    headless::inject_button(Button::Left, true);
+    pump();
+    EXPECT_EQ(rb.count(msg::MouseMove), 0);
+    ASSERT_NE(ra.last(msg::LButtonDown), nullptr);
+    EXPECT_EQ(param_point(ra.last(msg::MouseMove)->lparam), (TPoint{110, 10}));
+    // Outside every window, still the capture's, with negative coordinates.
+    headless::inject_mouse_move(TPoint{50, 60});
+    pump();
+    EXPECT_EQ(param_point(ra.last(msg::MouseMove)->lparam), (TPoint{-60, -50}));
+    EXPECT_EQ(set_capture(b), a);
+    ASSERT_NE(ra.last(msg::CaptureChanged), nullptr);
+    EXPECT_EQ(static_cast<Wnd>(ra.last(msg::CaptureChanged)->lparam), b);
+    release_capture();
+    EXPECT_EQ(rb.count(msg::CaptureChanged), 1);
+    EXPECT_EQ(capture_window(), 0u);
+    headless::inject_button(Button::Left, false);
+    pump();
+}
+
+TEST_F(Input, CaptureEndsWhenTheWindowGoes) {
+    set_capture(b);
+    destroy_window(b);
+    EXPECT_EQ(capture_window(), 0u);
+    click(TPoint{100 + 20, 100 + 20});
+    pump();
+    EXPECT_NE(ra.last(msg::LButtonDown), nullptr);
+}
+
+TEST_F(Input, DoubleClicksByTimeDistanceAndClass) {
+    struct Case {
+        const char* name;
+        std::int64_t gap_ms;
+        int dx;
+        Button second;
+        bool on_b;
+        int want_dbl;
+    } cases[] = {
+        {"quick and close", 100, 1, Button::Left, false, 1},
+        {"too slow", 600, 0, Button::Left, false, 0},
+        {"too far", 100, 5, Button::Left, false, 0},
+        {"other button", 100, 0, Button::Right, false, 0},
+        {"class without double clicks", 100, 0, Button::Left, true, 0},
+    };
+    for (const Case& c : cases) {
+        Recorder& r = c.on_b ? rb : ra;
+        const TPoint p = c.on_b ? TPoint{100 + 120, 100 + 20} : TPoint{100 + 20, 100 + 20};
+        r.clear();
+        click(p);
+        pump();
+        clock.advance_ms(static_cast<double>(c.gap_ms));
+        click(TPoint{p.X + c.dx, p.Y}, c.second);
+        pump();
+        EXPECT_EQ(r.count(msg::LButtonDblClk), c.want_dbl) << c.name;
+        clock.advance_ms(1000); // the next case starts fresh
+    }
+    // A third quick click is a plain press again.
+    ra.clear();
+    click(TPoint{120, 120});
+    click(TPoint{120, 120});
+    click(TPoint{120, 120});
+    pump();
+    EXPECT_EQ(ra.count(msg::LButtonDown), 2);
+    EXPECT_EQ(ra.count(msg::LButtonDblClk), 1);
+}
+
+TEST_F(Input, NoActivateWindowsAreNeverActivatedByClicks) {
+    set_active_window(top);
+    Recorder rp;
+    const Wnd pop = make(rp, Bounds(400, 100, 50, 50), 0, style::Visible | style::Popup,
+                         ex_style::TopMost | ex_style::NoActivate);
+    pump();
+    EXPECT_EQ(active_window(), top);
+    click(TPoint{420, 120});
+    pump();
+    EXPECT_EQ(active_window(), top);
+    EXPECT_NE(rp.last(msg::LButtonDown), nullptr);
+    // A window that eats the activating click gets nothing else.
+    set_active_window(pop == 0 ? 0 : top);
+    Recorder rq;
+    rq.mouse_activate = mouse_activate::ActivateAndEat;
+    const Wnd q = make(rq, Bounds(500, 100, 50, 50), 0, style::Visible | style::Popup);
+    set_active_window(top);
+    click(TPoint{520, 120});
+    pump();
+    EXPECT_EQ(active_window(), q);
+    EXPECT_EQ(rq.count(msg::LButtonDown), 0);
+    EXPECT_EQ(rq.count(msg::LButtonUp), 1);
+    destroy_window(q);
+    destroy_window(pop);
+}
+
+TEST_F(Input, TransparentHitTestPassesThePointOnAndNonClientGetsNcMessages) {
+    ra.hit = hit::Transparent;
+    click(TPoint{100 + 20, 100 + 20});
+    pump();
+    EXPECT_EQ(ra.count(msg::LButtonDown), 0);
+    EXPECT_EQ(rt.count(msg::LButtonDown), 1);
+    rt.hit = hit::Caption;
+    click(TPoint{100 + 190, 100 + 190});
+    pump();
+    const Message* nc = rt.last(msg::NcLButtonDown);
+    ASSERT_NE(nc, nullptr);
+    EXPECT_EQ(nc->wparam, static_cast<WParam>(hit::Caption));
+    EXPECT_EQ(param_point(nc->lparam), (TPoint{290, 290})); // screen
+}
+
+TEST_F(Input, MouseHookSeesAndMayDiscardCallProcHookSeesSent) {
+    std::vector<std::pair<Msg, int>> seen;
+    const HookId mouse = add_mouse_hook([&](Msg m, const MouseHookInfo& info) {
+        if (m != msg::MouseMove && m != msg::NcMouseMove) seen.emplace_back(m, info.hit_test);
+        return m == msg::NcRButtonDown;
+    });
+    std::vector<Msg> sent;
+    const HookId proc = add_call_window_proc_hook([&](const Message& m) {
+        if (m.window == top) sent.push_back(m.message);
+    });
+    rt.hit = hit::Left;
+    click(TPoint{100 + 190, 100 + 190}, Button::Right);
+    pump();
+    send_message(top, msg::User + 5, 0, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(msg::NcRButtonDown, hit::Left));
+    EXPECT_EQ(rt.count(msg::NcRButtonDown), 0); // discarded
+    EXPECT_EQ(rt.count(msg::NcRButtonUp), 1);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), msg::User + 5), sent.end());
+    EXPECT_TRUE(remove_hook(mouse));
+    EXPECT_TRUE(remove_hook(proc));
+    EXPECT_FALSE(remove_hook(proc));
+}
+
+TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
+    set_focus(a);
+    EXPECT_EQ(focus_window(), a);
+    EXPECT_NE(ra.last(msg::SetFocus), nullptr);
+    headless::inject_key(vk::RControl, true);
+    headless::inject_key('A', true, u'a');
+    pump();
+    EXPECT_TRUE(key_state(vk::RControl) & 0x8000);
+    EXPECT_FALSE(key_state(vk::LControl) & 0x8000);
+    EXPECT_TRUE(key_state(vk::Control) & 0x8000);
+    const Message* down = ra.last(msg::KeyDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->wparam, static_cast<WParam>('A'));
+    EXPECT_EQ(ra.count(msg::KeyDown), 2); // Control, then A
+    ASSERT_NE(ra.last(msg::Char), nullptr);
+    EXPECT_EQ(ra.last(msg::Char)->wparam, static_cast<WParam>(u'a'));
+    headless::inject_key('A', false);
+    headless::inject_key(vk::RControl, false);
+    headless::inject_key(vk::LMenu, true);
+    headless::inject_key(vk::F1 + 3, true);
+    headless::inject_key(vk::F1 + 3, false);
+    headless::inject_key(vk::LMenu, false);
+    pump();
+    EXPECT_FALSE(key_state(vk::Control) & 0x8000);
+    EXPECT_EQ(ra.count(msg::SysKeyDown), 2);
+    set_focus(b);
+    EXPECT_NE(ra.last(msg::KillFocus), nullptr);
+    EXPECT_EQ(static_cast<Wnd>(ra.last(msg::KillFocus)->wparam), b);
+}
+
+TEST_F(Input, WheelAndSideButtons) {
+    headless::inject_mouse_move(TPoint{100 + 20, 100 + 20});
+    headless::inject_wheel(-240, false);
+    headless::inject_wheel(120, true);
+    headless::inject_button(Button::X2, true);
+    headless::inject_button(Button::X2, false);
+    pump();
+    ASSERT_NE(ra.last(msg::MouseWheel), nullptr);
+    EXPECT_EQ(wheel_delta(ra.last(msg::MouseWheel)->wparam), -240);
+    EXPECT_EQ(param_point(ra.last(msg::MouseWheel)->lparam), (TPoint{120, 120}));
+    EXPECT_EQ(wheel_delta(ra.last(msg::MouseHWheel)->wparam), 120);
+    ASSERT_NE(ra.last(msg::XButtonDown), nullptr);
+    EXPECT_EQ(ra.last(msg::XButtonDown)->wparam >> 16, 2u);
+}
+
+TEST_F(Input, TouchRecordsForRegisteredWindowsMouseForOthers) {
+    register_touch_window(a, true);
+    TouchInput t1{(100 + 20) * 100 + 50, (100 + 20) * 100, 7, touch::Down | touch::Primary, 0, 0, 0, 0};
+    TouchInput t2{(100 + 30) * 100, (100 + 30) * 100, 8, touch::Down, 0, 0, 0, 0};
+    headless::inject_touch({t1, t2});
+    pump();
+    const Message* m = ra.last(msg::Touch);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->wparam, 2u);
+    // The default procedure closed the handle; read it while it is open instead.
+    std::vector<TouchInput> got(2);
+    EXPECT_FALSE(touch_input_info(m->lparam, 2, got.data()));
+    std::vector<Message> raw;
+    headless::inject_touch({t1});
+    Message msg_out;
+    while (peek_message(msg_out, 0, 0, 0, pm::Remove)) {
+        if (msg_out.message == msg::Touch) {
+            ASSERT_TRUE(touch_input_info(msg_out.lparam, 1, got.data()));
+            EXPECT_EQ(got[0].x, t1.x);
+            EXPECT_EQ(got[0].id, 7u);
+            EXPECT_TRUE(close_touch_input_handle(msg_out.lparam));
+        }
+    }
+    // B did not register: its touch arrives as marked mouse input.
+    TouchInput t3{(100 + 120) * 100, (100 + 20) * 100, 9, touch::Down | touch::Primary, 0, 0, 0, 0};
+    headless::inject_touch({t3});
+    Message got_down;
+    bool found = false;
+    while (peek_message(got_down, 0, 0, 0, pm::Remove)) {
+        if (got_down.window == b && got_down.message == msg::LButtonDown) {
+            found = true;
+            EXPECT_EQ(got_down.extra & kTouchSignatureMask, kTouchSignature);
+        }
+        dispatch_message(got_down);
+    }
+    EXPECT_TRUE(found);
+    t3.flags = touch::Up | touch::Primary;
+    headless::inject_touch({t3});
+    pump();
+}
+
+} // namespace
