@@ -89,8 +89,8 @@ TQuickFont& CursorFont() {
     return *font;
 }
 
-winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor colour, TQuickFont* font) {
-    if (code <= 0 || code > 0xFFFF) return 0;
+TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* font) {
+    if (code <= 0 || code > 0xFFFF) return {};
     TQuickFont& f = font ? *font : CursorFont();
     const std::u16string glyph(1, static_cast<char16_t>(code));
     const bool shadow = winsys::cursor_shadow();
@@ -101,13 +101,13 @@ winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor c
     TDIB probe(1, 1, 32, true);
     TQuickTextRect box{0, 0, 1048576, 1048576};
     DrawQuickText(probe, f, glyph, box, GLY_MEASURE, 0xFF000000, 256);
-    if (box.Right <= box.Left || !f.CachedFont()) return 0;
+    if (box.Right <= box.Left || !f.CachedFont()) return {};
     const std::int32_t x0 = RoundHalfEven(-box.Left + 0.5) + s;
     const std::int32_t y0 = RoundHalfEven(-box.Top + 0.5) + s;
     const std::int32_t w = RoundHalfEven(box.Right + 0.5) + x0 + 4 * s;
     const std::int32_t h = RoundHalfEven(box.Bottom + 0.5) + y0 + 4 * s;
     const std::int32_t n = (std::max(w, h) + 15) / 16 * 16;
-    if (n <= 0 || n > 1024) return 0;
+    if (n <= 0 || n > 1024) return {};
 
     TDIB* dib = TDIB::ScratchSurface(n, n, true);
     dib->ResetClip();
@@ -127,13 +127,23 @@ winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor c
     const TPixelColor body = colour == 0xFFFFFFFF ? 0xFFFFFFFF : TextPixelColor(colour);
     DrawQuickTextA(*dib, f, glyph, x0, y0, 0, body, 256);
 
-    // The window system takes premultiplied pixels, as drawn.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(n) * n);
+    TCursorImage image;
+    image.Size = n;
+    image.HotSpot = TPoint{x0, y0 + 1};
+    image.Pixels.resize(static_cast<std::size_t>(n) * n);
     for (std::int32_t y = 0; y < n; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * n], dib->ScanLine(y),
+        std::memcpy(&image.Pixels[static_cast<std::size_t>(y) * n], dib->ScanLine(y),
                     static_cast<std::size_t>(n) * 4);
     TDIB::ReleaseScratch(dib);
-    const winsys::Cursor cursor = winsys::create_argb_cursor(pixels.data(), n, n, n * 4, TPoint{x0, y0 + 1});
+    return image;
+}
+
+winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor colour, TQuickFont* font) {
+    const TCursorImage image = RenderCursorImage(code, colour, font);
+    if (image.Size == 0) return 0;
+    // The window system takes premultiplied pixels, as drawn.
+    const winsys::Cursor cursor = winsys::create_argb_cursor(image.Pixels.data(), image.Size, image.Size,
+                                                             image.Size * 4, image.HotSpot);
     if (cursor && cursorNumber != kNoCursorNumber) Install(cursorNumber, cursor);
     return cursor;
 }

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "util/geometry.h"
 
 class TQuickFont;
 
@@ -25,6 +28,14 @@ std::int32_t CursorSize();
 TQuickFont& CursorFont();
 
 constexpr std::int32_t kNoCursorNumber = std::numeric_limits<std::int32_t>::max();
+
+// A cursor picture: N × N premultiplied pixels (N a multiple of 16) and the hot spot.
+struct TCursorImage {
+    std::int32_t Size = 0;
+    std::vector<std::uint32_t> Pixels;
+    TPoint HotSpot;
+};
+TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* font);
 
 // Draws glyph Code (Font nullptr: the cursor font) in Colour (-1: white) and, unless the number
 // is kNoCursorNumber, installs it under that number. 0 when the glyph cannot be drawn.
