@@ -3,6 +3,7 @@
 
 #include "companions/glyphorra/src/coverage.h"
 
+#include <array>
 #include <cstdint>
 
 namespace glyphorra {
@@ -14,8 +15,14 @@ struct PixelTarget {
     std::int32_t Height = 0;
 };
 
-// Draws the image with its top-left at (x + c.Left, y + c.Top) in colour 0xAARRGGBB. Opacity is
-// 0..256; above 256 the coverage is scaled up and clamped to full.
-void BlendCoverage(const PixelTarget& t, const Coverage& c, int x, int y, std::uint32_t colour, int opacity);
+// Coverage 0..255 to the blend weight 0..256 for one opacity (0..256; above 256 the coverage is
+// scaled up and clamped to full) and the colour's own alpha.
+using WeightTable = std::array<std::uint16_t, 256>;
+WeightTable BlendWeights(int opacity, std::uint32_t colour);
+
+// Draws the image with its top-left at (x + c.Left, y + c.Top) in colour 0xAARRGGBB (its alpha
+// is in the weights): d + (s - d) * w / 256, rounded down, per channel.
+void BlendCoverage(const PixelTarget& t, const Coverage& c, int x, int y, std::uint32_t colour,
+                   const WeightTable& weights);
 
 } // namespace glyphorra

@@ -27,6 +27,8 @@ Registry& Fonts() {
     return *r;
 }
 
+constexpr std::int16_t kUnknownKerning = INT16_MIN;
+
 std::atomic<std::int64_t> gGlyphs{0}, gBytes{0}, gHits{0}, gMisses{0};
 
 float Finite(float v, float fallback) {
@@ -98,6 +100,7 @@ CachedFont* CachedFont::Acquire(const std::string& path, const GlyFontParams& ra
 
 CachedFont::CachedFont(std::string key, FontBytes bytes, FT_Face face, const GlyFontParams& params)
     : key_(std::move(key)), bytes_(std::move(bytes)), face_(face), params_(params) {
+    fastChars_.fill(-1);
     loadFlags_ = LoadFlagsFor(params_.Hinting);
     const bool snapped = params_.Hinting == GLY_HINT_DEFAULT || params_.Hinting == GLY_HINT_INTERNAL;
     phases_ = snapped ? 1 : 4;
@@ -175,6 +178,8 @@ void CachedFont::ClearGlyphs() {
     gBytes -= static_cast<std::int64_t>(bytesHeld_);
     glyphs_.clear();
     kerning_.clear();
+    fastGlyphs_.clear();
+    fastKerning_.clear();
     bytesHeld_ = 0;
 }
 
@@ -221,17 +226,28 @@ void CachedFont::Metrics(float* out, std::int32_t n) {
 }
 
 std::uint32_t CachedFont::GlyphIndex(char32_t ch) {
+    if (ch < kFastChars && fastChars_[ch] >= 0) return static_cast<std::uint32_t>(fastChars_[ch]);
     if (auto it = charToGlyph_.find(ch); it != charToGlyph_.end()) return it->second;
     std::uint32_t gi = FT_Get_Char_Index(face_, ch);
     // Symbol fonts map their characters into the private area.
     if (gi == 0 && face_->charmap && face_->charmap->encoding == FT_ENCODING_MS_SYMBOL && ch < 0x100)
         gi = FT_Get_Char_Index(face_, 0xF000 + ch);
-    charToGlyph_[ch] = gi;
+    if (ch < kFastChars)
+        fastChars_[ch] = static_cast<std::int32_t>(gi);
+    else
+        charToGlyph_[ch] = gi;
     return gi;
 }
 
 double CachedFont::Kerning(std::uint32_t left, std::uint32_t right) {
     if (!FT_HAS_KERNING(face_) || left == 0 || right == 0) return 0;
+    const bool fast = left < kFastKerning && right < kFastKerning;
+    std::int16_t* slot = nullptr;
+    if (fast) {
+        if (fastKerning_.empty()) fastKerning_.assign(kFastKerning * kFastKerning, kUnknownKerning);
+        slot = &fastKerning_[left * kFastKerning + right];
+        if (*slot != kUnknownKerning) return *slot / 64.0;
+    }
     const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
     if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
     FT_Vector k{0, 0};
@@ -239,12 +255,26 @@ double CachedFont::Kerning(std::uint32_t left, std::uint32_t right) {
     if (FT_Get_Kerning(face_, left, right, phases_ > 1 ? FT_KERNING_UNFITTED : FT_KERNING_DEFAULT, &k) == 0)
         value = k.x / 64.0 * params_.Aspect;
     if (phases_ == 1) value = std::round(value);
+    if (slot && std::fabs(value) < 500) {
+        *slot = static_cast<std::int16_t>(std::lround(value * 64));
+        return *slot / 64.0;
+    }
     kerning_[key] = value;
     return value;
 }
 
 const GlyphImage& CachedFont::Glyph(std::uint32_t index, int phase) {
-    const std::uint32_t key = index * 4u + static_cast<std::uint32_t>(phase & 3);
+    phase &= 3;
+    const bool fast = index < kFastGlyphs;
+    if (fast) {
+        if (fastGlyphs_.size() <= index)
+            fastGlyphs_.resize(std::min<std::size_t>(kFastGlyphs, std::max<std::size_t>(index + 1, 256)), {});
+        if (const GlyphImage* g = fastGlyphs_[index][static_cast<std::size_t>(phase)]) {
+            gHits.fetch_add(1, std::memory_order_relaxed);
+            return *g;
+        }
+    }
+    const std::uint32_t key = index * 4u + static_cast<std::uint32_t>(phase);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) {
         gHits.fetch_add(1, std::memory_order_relaxed);
         return *it->second;
@@ -255,7 +285,9 @@ const GlyphImage& CachedFont::Glyph(std::uint32_t index, int phase) {
     bytesHeld_ += bytes;
     gBytes += static_cast<std::int64_t>(bytes);
     gGlyphs += 1;
-    return *glyphs_.emplace(key, std::move(image)).first->second;
+    const GlyphImage* stored = glyphs_.emplace(key, std::move(image)).first->second.get();
+    if (fast) fastGlyphs_[index][static_cast<std::size_t>(phase)] = stored;
+    return *stored;
 }
 
 GlyphImage CachedFont::Rasterise(std::uint32_t index, int phase) {

@@ -7,11 +7,13 @@
 #include "companions/glyphorra/src/coverage.h"
 #include "companions/glyphorra/src/face_source.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace glyphorra {
 
@@ -71,6 +73,11 @@ private:
     EffectStyle effect_;
     CoverageCurve curve_{};
     bool useCurve_ = false;
+    // Direct tables for the common small indices in front of the maps.
+    static constexpr std::uint32_t kFastGlyphs = 4096, kFastKerning = 160, kFastChars = 256;
+    std::vector<std::array<const GlyphImage*, 4>> fastGlyphs_;
+    std::vector<std::int16_t> fastKerning_; // 1/64 pixel; kUnknownKerning until asked
+    std::array<std::int32_t, kFastChars> fastChars_;
     std::unordered_map<char32_t, std::uint32_t> charToGlyph_;
     std::unordered_map<std::uint32_t, std::unique_ptr<GlyphImage>> glyphs_;
     std::unordered_map<std::uint64_t, double> kerning_;

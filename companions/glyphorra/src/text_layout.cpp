@@ -246,16 +246,16 @@ public:
         }
         if (target) {
             const EffectStyle& fx = font_.Effect();
+            const std::int64_t alpha = std::min<std::int64_t>(req_.Alpha, 4096);
             if (fx.Opacity > 0) {
                 const std::uint32_t colour = fx.UsesTextColour ? req_.Colour : (req_.Colour & 0xFF000000u);
-                const int opacity =
-                    static_cast<int>(std::min<std::int64_t>(req_.Alpha, 4096) * fx.Opacity / 256);
+                const WeightTable weights = BlendWeights(static_cast<int>(alpha * fx.Opacity / 256), colour);
                 for (const Placed& p : placed)
-                    BlendCoverage(*target, p.Image->Effect, p.X, p.Y, colour, opacity);
+                    BlendCoverage(*target, p.Image->Effect, p.X, p.Y, colour, weights);
             }
-            const int opacity = static_cast<int>(std::min<std::int32_t>(req_.Alpha, 4096));
+            const WeightTable weights = BlendWeights(static_cast<int>(alpha), req_.Colour);
             for (const Placed& p : placed)
-                BlendCoverage(*target, p.Image->Body, p.X, p.Y, req_.Colour, opacity);
+                BlendCoverage(*target, p.Image->Body, p.X, p.Y, req_.Colour, weights);
         }
         return ink;
     }
