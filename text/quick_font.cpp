@@ -1,11 +1,14 @@
 #include "text/quick_font.h"
 
+#include "forms/font.h"
 #include "text/font_aliases.h"
 #include "text/font_files.h"
 #include "text/glyphorra_binding.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "util/utf.h"
 
 namespace {
 
@@ -181,6 +184,17 @@ void TQuickFont::AssignFont(const TPlatformFontInfo& font) {
         SetAspect(0.96f);
     if (font.Italic) SetItalic(0.5f);
     SetColor(font.Color);
+}
+
+void TQuickFont::AssignFont(const TFont& font) {
+    TPlatformFontInfo info;
+    info.Name = utf16_to_utf8(font.Name());
+    info.Size = static_cast<float>(font.Size());
+    info.Height = static_cast<float>(font.Height());
+    info.Bold = font.Style().Contains(fsBold);
+    info.Italic = font.Style().Contains(fsItalic);
+    info.Color = font.Color();
+    AssignFont(info);
 }
 
 GlyCachedFont* TQuickFont::CachedFont() {

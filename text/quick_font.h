@@ -31,6 +31,8 @@ enum TQFHinting : std::int32_t {
     QFH_LCD = GLY_HINT_LCD,
 };
 
+class TFont;
+
 // What AssignFont reads of a framework font.
 struct TPlatformFontInfo {
     std::string Name;
@@ -55,6 +57,7 @@ public:
     // Copies every property and the file; fires OnChange once when anything differs.
     void Assign(const TQuickFont& source);
     void AssignFont(const TPlatformFontInfo& font);
+    void AssignFont(const TFont& font);
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& value);

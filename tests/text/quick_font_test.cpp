@@ -1,3 +1,4 @@
+#include "forms/font.h"
 #include "text/font_aliases.h"
 #include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
@@ -161,6 +162,13 @@ TEST_F(QuickFont, AssignFontMapsClassicGuiFonts) {
     EXPECT_FLOAT_EQ(bold.Weight(), 0.33333334f);
     EXPECT_FLOAT_EQ(bold.Aspect(), 1);
     EXPECT_EQ(bold.Color(), 0x0000FFu);
+    TFont framework;
+    framework.SetName(u"Tahoma");
+    framework.SetHeight(-9);
+    framework.SetStyle({fsBold});
+    TQuickFont fromFramework;
+    fromFramework.AssignFont(framework);
+    EXPECT_EQ(fromFramework.Name(), "P_SmallBold");
     italic.AssignFont({"Verdana", 9, -12, false, true});
     EXPECT_FLOAT_EQ(italic.Aspect(), 0.96f);
     EXPECT_FLOAT_EQ(italic.Italic(), 0.5f);
