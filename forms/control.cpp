@@ -98,6 +98,7 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
     Destroying();
     if (capture_control == this) SetCaptureControl(nullptr);
+    TWinControl::ForgetControl(this);
     if (Application) Application->ControlDestroyed(this);
     SetParent(nullptr);
     TComponent::BeforeDestruction();
@@ -259,7 +260,8 @@ void TControl::SetParentShowHint(bool value) {
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
     if (popup_menu_ == value) return;
-    if (popup_menu_) popup_menu_->RemoveFreeNotification(this);
+    // The old link stays: the other side may rely on it, and a notice that no longer matches is
+    // ignored.
     popup_menu_ = value;
     if (value) value->FreeNotification(this);
 }

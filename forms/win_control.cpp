@@ -84,6 +84,10 @@ void TWinControl::BeforeDestruction() {
     TControl::BeforeDestruction();
 }
 
+void TWinControl::ForgetControl(const TControl* control) {
+    if (hover_control == control) hover_control = nullptr;
+}
+
 TWinControl* TWinControl::FindControl(winsys::Wnd window) {
     if (!window || winsys::window_proc(window) != &ControlWindowClass::Proc) return nullptr;
     return static_cast<TWinControl*>(winsys::user_data(window));
@@ -365,7 +369,7 @@ void TWinControl::ApplyAnchors() {
         if (c->Align() != alNone || !c->anchor_rules_.valid) continue;
         const auto& r = c->anchor_rules_;
         TAnchors a = c->Anchors();
-        if (r.parent_width == client.Width() && r.parent_height == client.Height()) continue;
+        if (a == TAnchors{akLeft, akTop}) continue;
         int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
         if (a.Contains(akRight)) {
             if (a.Contains(akLeft))

@@ -1,0 +1,27 @@
+// A second X connection that looks at what the server shows, kept apart from the window-system
+// headers (Xlib's macros clash with them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace x11_probe {
+
+bool open(const char* display);
+void close();
+std::uint32_t pixel(std::uint64_t window, int x, int y); // window 0: the root
+int screen_width();
+struct WindowInfo {
+    int depth = 0;
+    bool override_redirect = false;
+};
+WindowInfo info(std::uint64_t window);
+std::uint64_t create_foreign_window(int x, int y, int width, int height);
+void destroy_window(std::uint64_t window);
+struct CursorImage {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::uint32_t first_pixel = 0;
+};
+CursorImage cursor();
+
+} // namespace x11_probe
