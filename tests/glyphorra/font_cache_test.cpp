@@ -255,6 +255,21 @@ TEST_F(FontCache, HintingModesAndParametersChangeThePicture) {
     }
 }
 
+TEST_F(FontCache, KerningTightensPairs) {
+    for (std::int32_t hinting : {GLY_HINT_DEFAULT, GLY_HINT_NONE}) {
+        GlyCachedFont* f = Acquire(sans, Params(40, GLY_FILTER_DEFAULT, hinting));
+        ASSERT_TRUE(f);
+        Canvas cv(10, 10);
+        auto width = [&](const char16_t* text) {
+            auto q = cv.Request(text, 0, 0, 1e6, 1e6, GLY_MEASURE | GLY_MEASURE_LINES);
+            f->Render(&q);
+            return q.Right - q.Left;
+        };
+        EXPECT_LT(width(u"AV"), width(u"A") + width(u"V") - 1) << hinting;
+        EXPECT_NEAR(width(u"HH"), 2 * width(u"H"), 1e-9) << hinting;
+    }
+}
+
 TEST_F(FontCache, OpacityAboveFullIsDenserAndClamped) {
     GlyCachedFont* f = Acquire(sans, Params(12));
     ASSERT_TRUE(f);
