@@ -28,6 +28,8 @@ set(VORNEX_TEST_ENV
   "VORNEX_GALLERY_DIR=${VORNEX_GALLERY_DIR}")
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-registry ${VORNEX_GALLERY_DIR})
 
+add_custom_target(vornex_tsan_tests)
+
 # vornex_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # One GoogleTest executable, one CTest entry. The folder label is added from the
 # tests/<folder> it lives in.
@@ -46,6 +48,10 @@ function(vornex_test name)
     LABELS "${folder};${T_LABELS}"
     ENVIRONMENT "${VORNEX_TEST_ENV};${T_ENV}"
     TIMEOUT 600)
+  # The thread-sanitizer tree builds only the concurrency tests (scripts/test.sh).
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(vornex_tsan_tests ${name})
+  endif()
 endfunction()
 
 # vornex_bench(<name> SOURCES ... [LIBS ...]): Google Benchmark executable, never a test.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three build trees and runs every test:
 # all tests in build/ (X11 tests against a private Xvfb), all again under ASan/UBSan with the
-# fuzz targets in build-san/, and the concurrency tests under ThreadSanitizer in build-tsan/.
+# fuzz targets in build-san/, and the concurrency tests (label tsan) under ThreadSanitizer in
+# build-tsan/, which builds only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 ./scripts/build.sh main
 ./scripts/build.sh san
-./scripts/build.sh tsan
+./scripts/build.sh tsan --target vornex_tsan_tests
 
 # Tests pick the headless back end unless they ask for X11 themselves through VORNEX_TEST_DISPLAY.
 unset DISPLAY

@@ -1,0 +1,45 @@
+// Messages the framework sends to controls: the window system's messages, and control
+// notifications (CM_) in a private range above them.
+#pragma once
+
+#include <cstdint>
+
+#include "winsys/messages.h"
+
+struct TMessage {
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+
+// Window messages keep the window system's numbers (winsys::msg); the framework adds the
+// context-menu request, which it raises itself after a right-button release.
+constexpr std::uint32_t WM_CONTEXTMENU = 0x007B; // lparam: screen point, wparam: 0
+
+// Control notifications.
+constexpr std::uint32_t CM_BASE = 0xB000;
+constexpr std::uint32_t CM_ACTIVATE = CM_BASE + 0;
+constexpr std::uint32_t CM_DEACTIVATE = CM_BASE + 1;
+constexpr std::uint32_t CM_DIALOGKEY = CM_BASE + 5;
+constexpr std::uint32_t CM_DIALOGCHAR = CM_BASE + 6;
+constexpr std::uint32_t CM_FOCUSCHANGED = CM_BASE + 7;
+constexpr std::uint32_t CM_PARENTFONTCHANGED = CM_BASE + 8;
+constexpr std::uint32_t CM_PARENTCOLORCHANGED = CM_BASE + 9;
+constexpr std::uint32_t CM_HITTEST = CM_BASE + 10;
+constexpr std::uint32_t CM_VISIBLECHANGED = CM_BASE + 11;
+constexpr std::uint32_t CM_ENABLEDCHANGED = CM_BASE + 12;
+constexpr std::uint32_t CM_COLORCHANGED = CM_BASE + 13;
+constexpr std::uint32_t CM_FONTCHANGED = CM_BASE + 14;
+constexpr std::uint32_t CM_CURSORCHANGED = CM_BASE + 15;
+constexpr std::uint32_t CM_TEXTCHANGED = CM_BASE + 18;
+constexpr std::uint32_t CM_MOUSEENTER = CM_BASE + 19;
+constexpr std::uint32_t CM_MOUSELEAVE = CM_BASE + 20;
+constexpr std::uint32_t CM_SHOWHINTCHANGED = CM_BASE + 27;
+constexpr std::uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 28;
+constexpr std::uint32_t CM_ENTER = CM_BASE + 33;
+constexpr std::uint32_t CM_EXIT = CM_BASE + 34;
+constexpr std::uint32_t CM_CONTROLLISTCHANGE = CM_BASE + 44;
+constexpr std::uint32_t CM_CONTROLCHANGE = CM_BASE + 54;
+constexpr std::uint32_t CM_MOUSEWHEEL = CM_BASE + 67;
+constexpr std::uint32_t CM_RELEASE = CM_BASE + 80; // posted: the form frees itself

@@ -1,0 +1,125 @@
+#include "forms/form.h"
+#include "gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using winsys::headless::Button;
+
+class MouseRouting : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        a = new ProbeControl(form.get(), journal, "A");
+        a->SetBounds(10, 10, 50, 30);
+        a->SetParent(form.get());
+        panel = new TCustomControl(form.get());
+        panel->SetBounds(100, 50, 150, 100);
+        panel->SetParent(form.get());
+        b = new ProbeControl(form.get(), journal, "B");
+        b->SetBounds(20, 20, 40, 40);
+        b->SetParent(panel);
+        form->Show();
+        Pump();
+        journal.clear();
+    }
+    void TearDown() override {
+        form.reset();
+        GuiTest::TearDown();
+    }
+    std::vector<std::string> journal;
+    TOwned<TForm> form;
+    ProbeControl* a = nullptr;
+    ProbeControl* b = nullptr;
+    TCustomControl* panel = nullptr;
+};
+
+TEST_F(MouseRouting, PressAndReleaseOverWindowlessControlClicks) {
+    MoveTo({120, 120});
+    Button(true);
+    Button(false);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A enter", "A move 10,10", "A down 10,10", "A click", "A up 10,10"}));
+}
+
+TEST_F(MouseRouting, CaptureKeepsInputAtPressedControlAndReleaseOutsideDoesNotClick) {
+    MoveTo({120, 120});
+    Button(true);
+    EXPECT_TRUE(a->MouseCapture());
+    journal.clear();
+    // Over the panel's child, but the press captured the mouse for A.
+    MoveTo({230, 180});
+    Button(false);
+    EXPECT_FALSE(a->MouseCapture());
+    std::vector<std::string> seen_by_a, seen_by_b;
+    for (auto& e : journal) (e[0] == 'A' ? seen_by_a : seen_by_b).push_back(e);
+    EXPECT_EQ(seen_by_a, (std::vector<std::string>{"A leave", "A move 120,70", "A up 120,70"}));
+    EXPECT_TRUE(seen_by_b.empty()) << seen_by_b.front();
+}
+
+TEST_F(MouseRouting, EnterAndLeaveFollowThePointerAcrossWindows) {
+    MoveTo({120, 120}); // A
+    MoveTo({180, 120}); // the form itself
+    MoveTo({225, 175}); // B, inside the panel's window
+    MoveTo({205, 155}); // the panel itself
+    std::vector<std::string> transitions;
+    for (auto& e : journal)
+        if (e.find("enter") != std::string::npos || e.find("leave") != std::string::npos)
+            transitions.push_back(e);
+    EXPECT_EQ(transitions, (std::vector<std::string>{"A enter", "A leave", "B enter", "B leave"}));
+    // Coordinates are local to the control in the child window.
+    EXPECT_EQ(journal, (std::vector<std::string>{"A enter", "A move 10,10", "A leave", "B enter",
+                                                 "B move 5,5", "B leave"}));
+}
+
+TEST_F(MouseRouting, DisabledOrHiddenControlsLetThePointerThrough) {
+    a->SetEnabled(false);
+    ClickAt({120, 120});
+    a->SetEnabled(true);
+    a->Hide();
+    ClickAt({120, 120});
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    a->Show();
+    ClickAt({120, 120});
+    EXPECT_EQ(journal.back(), "A up 10,10");
+}
+
+TEST_F(MouseRouting, SecondQuickPressIsADoubleClick) {
+    MoveTo({120, 120});
+    Button(true);
+    Button(false);
+    clock_.advance_ms(50);
+    Button(true);
+    Button(false);
+    ASSERT_GE(journal.size(), 8u);
+    EXPECT_EQ(journal[5], "A dblclick");
+    EXPECT_EQ(journal[6], "A down 10,10 double");
+
+    // Without double clicks the second press is a plain press that clicks again.
+    a->ControlStyle.Exclude(csDoubleClicks);
+    journal.clear();
+    clock_.advance_ms(1000);
+    Button(true);
+    Button(false);
+    clock_.advance_ms(50);
+    Button(true);
+    Button(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A down 10,10", "A click", "A up 10,10", "A down 10,10",
+                                                 "A click", "A up 10,10"}));
+}
+
+TEST_F(MouseRouting, FreeingTheCapturedAndHoveredControlIsSafe) {
+    MoveTo({120, 120});
+    Button(true);
+    ASSERT_EQ(GetCaptureControl(), a);
+    TComponent::Free(a);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    MoveTo({125, 125}); // ASan: nothing may reach the freed control
+    Button(false);
+    EXPECT_EQ(form->ComponentCount(), 2);
+}
+
+} // namespace
