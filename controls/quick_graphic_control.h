@@ -50,6 +50,7 @@ public:
     float DisabledFade() const { return FDisabledFade; }
 
     void SetBounds(int left, int top, int width, int height) override;
+    void SetParent(TWinControl* parent) override;
     void Invalidate() override;
     void InvalidateRect(const TRect& r) override;
     void ChangeScale(int M, int D) override;
@@ -65,7 +66,6 @@ public:
 protected:
     void PaintControl(const winsys::PixelTarget& target) override;
     void Resize() override;
-    void SetParent(TWinControl* parent) override;
     void CMVisibleChanged(TMessage& m) override;
 
 private:
