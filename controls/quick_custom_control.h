@@ -24,20 +24,6 @@ public:
     virtual void DisabledFadeTick();
     float DisabledFade() const { return FDisabledFade; }
 
-    // Rebuilds this control's list from the visible region `visible` (own coordinates), cutting
-    // what the entries cover out of it; `exclusion` is the root's exclusion region, at
-    // `exclusionOffset` (this control's position in the root).
-    void BuildPaintList(winsys::Region& visible, winsys::Region* exclusion, TPoint exclusionOffset);
-    // Paints everything of the control into `dib` (origin at the control's (0, 0)), within `clip`.
-    void PaintWindowed(TDIB& dib, const winsys::Region& clip);
-
-    // Counts of the last paint, for tests and benchmarks: entries painted and bitmaps made.
-    struct TPaintStats {
-        int Paints = 0;
-        int EntriesPainted = 0;
-    };
-    static TPaintStats& Stats();
-
 protected:
     void WMPaint(TMessage& message) override;
     void PaintWindow(TCanvas& canvas) override;

@@ -3,7 +3,6 @@
 #include "controls/disabled_fade.h"
 #include "controls/paint_root.h"
 #include "controls/quick_capture.h"
-#include "controls/quick_custom_control.h"
 #include "forms/win_control.h"
 #include "render/dib.h"
 
@@ -160,11 +159,11 @@ void TQuickGraphicControl::PaintDirect(TDIB& dib) {
     if ((FQuickFlags & qfClipByRegion) && !clip.is_rect()) {
         for (const TRect& r : clip.rects()) {
             dib.SetClip(r);
-            PaintControlInto(this, dib, 0);
+            PaintControlInto(this, dib);
         }
         dib.SetClip(saved);
     } else {
-        PaintControlInto(this, dib, 0);
+        PaintControlInto(this, dib);
     }
 }
 
@@ -202,8 +201,8 @@ void TQuickGraphicControl::PaintTo(TDIB& dib, int x, int y) {
 
 void TQuickGraphicControl::PaintBackgroundTo(TDIB& dib, int x, int y) {
     TPoint offset;
-    auto* root = dynamic_cast<TQuickCustomControl*>(FindPaintRoot(this, offset));
-    if (!root || static_cast<TControl*>(root) == this) return;
+    TWinControl* root = QuickPainterOf(FindPaintRoot(this, offset));
+    if (!root) return;
     EnsurePaintList(root);
     const TRect saved = dib.GetClip();
     dib.MoveOrigin(x - offset.X, y - offset.Y);

@@ -85,17 +85,8 @@ void TQuickWinControl::Invalidate() {
 }
 
 void TQuickWinControl::InvalidateRect(const TRect& r) {
-    TPoint offset;
-    TControl* root = FindPaintRoot(this, offset);
-    if (root != this && Parent()) {
-        TRect moved = r;
-        OffsetRect(moved, Left(), Top());
-        InvalidateChildArea(Parent(), this, moved);
-        return;
-    }
-    if (!HandleAllocated()) return;
-    if (FQuickFlags & qfPaintRoot)
-        winsys::redraw_window(WindowHandle(), &r, nullptr, winsys::rdw::Invalidate | winsys::rdw::NoChildren);
+    if (QuickCanvas())
+        InvalidateQuickWindow(this, r);
     else
         TWinControl::InvalidateRect(r);
 }

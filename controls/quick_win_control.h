@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/quick_flags.h"
+#include "controls/quick_windowed.h"
 #include "forms/win_control.h"
 
 class TQuickControlCanvasEx;
@@ -13,12 +14,12 @@ inline constexpr unsigned saScrollUpdate = 1; // the pending update moves along
 inline constexpr unsigned saRepaint = 2;      // repaint instead of moving pixels
 inline constexpr unsigned saNoClip = 4;       // do not clip to the visible region
 
-class TQuickWinControl : public TWinControl {
+class TQuickWinControl : public TWinControl, public TQuickWindowed {
 public:
     explicit TQuickWinControl(TComponent* AOwner);
     ~TQuickWinControl() override;
 
-    TQuickFlags QuickFlags() const { return FQuickFlags; }
+    TQuickFlags QuickFlags() const override { return FQuickFlags; }
     virtual void SetQuickFlags(TQuickFlags flags);
     void SetQuickFlag(TQuickFlags flag, bool on) {
         SetQuickFlags(on ? FQuickFlags | flag : FQuickFlags & ~flag);
@@ -40,7 +41,7 @@ public:
     bool IsPaintRoot() const { return FQuickFlags & qfPaintRoot; }
 
     // The quick canvas (windowed quick controls with quick painting have one).
-    virtual TQuickControlCanvasEx* QuickCanvas() const { return nullptr; }
+    TQuickControlCanvasEx* QuickCanvas() const override { return nullptr; }
 
     void SetBounds(int left, int top, int width, int height) override;
     void Invalidate() override;
