@@ -98,6 +98,7 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
     Destroying();
     if (capture_control == this) SetCaptureControl(nullptr);
+    TWinControl::ForgetControl(this);
     if (Application) Application->ControlDestroyed(this);
     SetParent(nullptr);
     TComponent::BeforeDestruction();
@@ -111,12 +112,8 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent) parent->InsertControl(this);
 }
 
-void TControl::BringToFront() {
-    if (parent_) parent_->SetChildZOrder(this, true);
-}
-
-void TControl::SendToBack() {
-    if (parent_) parent_->SetChildZOrder(this, false);
+void TControl::SetZOrder(bool top) {
+    if (parent_) parent_->SetChildZOrder(this, top);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -259,7 +256,8 @@ void TControl::SetParentShowHint(bool value) {
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
     if (popup_menu_ == value) return;
-    if (popup_menu_) popup_menu_->RemoveFreeNotification(this);
+    // The old link stays: the other side may rely on it, and a notice that no longer matches is
+    // ignored.
     popup_menu_ = value;
     if (value) value->FreeNotification(this);
 }
@@ -573,6 +571,16 @@ bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos) {
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, delta, mouse_pos, handled);
     return handled;
+}
+
+TMouseActivate TControl::MouseActivate(TMouseButton button, TShiftState shift, int x, int y, int hit_test) {
+    TMouseActivate result = maDefault;
+    if (OnMouseActivate) OnMouseActivate(this, button, shift, x, y, hit_test, result);
+    if (result == maDefault && parent_) {
+        TPoint p = ClientToParent(TPoint{x, y}, parent_);
+        result = parent_->MouseActivate(button, shift, p.X, p.Y, hit_test);
+    }
+    return result;
 }
 
 void TControl::DoContextPopup(TPoint mouse_pos, bool& handled) {

@@ -108,6 +108,11 @@ using TMouseWheelEvent =
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TTouchEvent = TEvent<void(TObject* Sender, const winsys::TouchInput& Input)>;
 
+enum class TMouseActivate { maDefault, maActivate, maActivateAndEat, maNoActivate, maNoActivateAndEat };
+using enum TMouseActivate;
+using TMouseActivateEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y,
+                                        int HitTest, TMouseActivate& MouseActivate)>;
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -117,8 +122,10 @@ public:
     // Parent chain and z-order.
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
-    void BringToFront();
-    void SendToBack();
+    void BringToFront() { SetZOrder(true); }
+    void SendToBack() { SetZOrder(false); }
+    // Moves the control to the top (or bottom) of its parent's z-order.
+    virtual void SetZOrder(bool top);
     virtual bool HasWindow() const { return false; }
 
     // Bounds, in the parent's client coordinates.
@@ -238,6 +245,7 @@ public:
     TContextPopupEvent OnContextPopup;
     TNotifyEvent OnResize;
     TTouchEvent OnTouch;
+    TMouseActivateEvent OnMouseActivate;
 
     virtual void Click();
     virtual void DblClick();
@@ -248,6 +256,8 @@ protected:
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos);
     virtual void DoContextPopup(TPoint mouse_pos, bool& handled);
+    // Whether a press activates the window; maDefault leaves it to the parent and the system.
+    virtual TMouseActivate MouseActivate(TMouseButton button, TShiftState shift, int x, int y, int hit_test);
     virtual void Resize();
     virtual void MouseEnter();
     virtual void MouseLeave();

@@ -133,7 +133,6 @@ bool TCustomForm::Active() const {
 void TCustomForm::SetActiveControl(TWinControl* control) {
     if (control == active_control_) return;
     if (control && (control == this || !ContainsControl(control))) return;
-    if (active_control_) active_control_->RemoveFreeNotification(this);
     active_control_ = control;
     if (control) control->FreeNotification(this);
     if (control && Active() && control->CanFocus() && !control->Focused())
@@ -142,7 +141,6 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::FocusChanged(TWinControl* control) {
     if (control == active_control_ || control == this || !ContainsControl(control)) return;
-    if (active_control_) active_control_->RemoveFreeNotification(this);
     active_control_ = control;
     control->FreeNotification(this);
 }

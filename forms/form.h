@@ -87,7 +87,6 @@ private:
     TWinControl* active_control_ = nullptr;
     int pixels_per_inch_ = 96;
     bool created_ = false;
-    bool free_pending_ = false;
 };
 
 class TForm : public TCustomForm {

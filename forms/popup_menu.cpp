@@ -82,7 +82,6 @@ void TPopupMenu::BeforeDestruction() {
         menus.erase(it);
         List().Release();
     }
-    SetPopupComponent(nullptr);
     TMenu::BeforeDestruction();
 }
 
@@ -98,7 +97,8 @@ bool TPopupMenu::PostClick(const TMenuItem* item) {
 
 void TPopupMenu::SetPopupComponent(TComponent* component) {
     if (popup_component_ == component) return;
-    if (popup_component_) popup_component_->RemoveFreeNotification(this);
+    // Links are shared by both directions, so an old one stays: a notice that no longer
+    // matches is ignored.
     popup_component_ = component;
     if (component) component->FreeNotification(this);
 }

@@ -84,6 +84,10 @@ void TWinControl::BeforeDestruction() {
     TControl::BeforeDestruction();
 }
 
+void TWinControl::ForgetControl(const TControl* control) {
+    if (hover_control == control) hover_control = nullptr;
+}
+
 TWinControl* TWinControl::FindControl(winsys::Wnd window) {
     if (!window || winsys::window_proc(window) != &ControlWindowClass::Proc) return nullptr;
     return static_cast<TWinControl*>(winsys::user_data(window));
@@ -365,7 +369,7 @@ void TWinControl::ApplyAnchors() {
         if (c->Align() != alNone || !c->anchor_rules_.valid) continue;
         const auto& r = c->anchor_rules_;
         TAnchors a = c->Anchors();
-        if (r.parent_width == client.Width() && r.parent_height == client.Height()) continue;
+        if (a == TAnchors{akLeft, akTop}) continue;
         int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
         if (a.Contains(akRight)) {
             if (a.Contains(akLeft))
@@ -579,6 +583,9 @@ void TWinControl::WndProc(TMessage& m) {
     case wm::SetCursor:
         HandleSetCursor(m);
         return;
+    case wm::MouseActivate:
+        HandleMouseActivate(m);
+        return;
     case wm::KeyDown:
     case wm::KeyUp:
     case wm::SysKeyDown:
@@ -684,6 +691,37 @@ void TWinControl::HandleSetCursor(TMessage& m) {
         }
     }
     DefaultHandler(m);
+}
+
+void TWinControl::HandleMouseActivate(TMessage& m) {
+    // The control under the pointer decides first, then its parents.
+    int hit = static_cast<std::int16_t>(m.LParam & 0xFFFF);
+    auto message = static_cast<std::uint32_t>((m.LParam >> 16) & 0xFFFF);
+    TMouseButton button = message == wm::RButtonDown   ? mbRight
+                          : message == wm::MButtonDown ? mbMiddle
+                                                       : mbLeft;
+    TPoint p = ScreenToClient(winsys::cursor_pos());
+    TControl* target = ControlAtPos(p, false);
+    if (!target) target = this;
+    TPoint local = target == this ? p : TPoint{p.X - target->Left(), p.Y - target->Top()};
+    TMouseActivate answer = target->MouseActivate(button, KeyboardStateToShiftState(), local.X, local.Y, hit);
+    switch (answer) {
+    case maActivate:
+        m.Result = winsys::mouse_activate::Activate;
+        return;
+    case maActivateAndEat:
+        m.Result = winsys::mouse_activate::ActivateAndEat;
+        return;
+    case maNoActivate:
+        m.Result = winsys::mouse_activate::NoActivate;
+        return;
+    case maNoActivateAndEat:
+        m.Result = winsys::mouse_activate::NoActivateAndEat;
+        return;
+    default:
+        DefaultHandler(m);
+        return;
+    }
 }
 
 void TWinControl::HandleKey(TMessage& m) {

@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxrender-dev
   libsdl2-dev libcairo2-dev
   xvfb xauth xdotool x11-utils
-  fonts-open-sans fonts-dejavu-core fonts-liberation2
+  fonts-open-sans fonts-dejavu-core fonts-liberation2 fonts-play
 )
 
 missing=()

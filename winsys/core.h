@@ -99,7 +99,9 @@ struct ThreadQueue {
 // Raw input from a back end or injection, routed lazily when a thread retrieves messages, so
 // capture and focus changes made by earlier messages apply to later ones.
 struct RawInput {
-    enum class Kind { Move, Button, Wheel, Key, Touch, Leave } kind = Kind::Move;
+    // Focus: a back end's surface `window` gained (down) or lost the desktop's focus.
+    enum class Kind { Move, Button, Wheel, Key, Touch, Leave, Focus } kind = Kind::Move;
+    Wnd window = 0;
     TPoint pt;      // screen
     int button = 0; // 0 left, 1 right, 2 middle, 3 X1, 4 X2
     bool down = false;
@@ -123,6 +125,9 @@ struct CursorRec {
 };
 
 struct Core {
+    // The back end's thread reads the tables below: stop it before they go.
+    ~Core() { backend.reset(); }
+
     std::recursive_mutex m;
     std::unique_ptr<Backend> backend;
 

@@ -1,0 +1,59 @@
+// Bytes as a font file: the first 16 bytes pick the rendering parameters and layout flags, the
+// rest is the file. Loading must fail cleanly or the font must draw and measure inside its buffer.
+#include "companions/glyphorra/glyphorra.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" GlyCachedFont* FontCache_AcquireFont(const char* path, const GlyFontParams* params);
+extern "C" void FontCache_CleanUp(void);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 16) return 0;
+    static const std::string path = "/tmp/glyphorra-fuzz-" + std::to_string(getpid()) + ".ttf";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data + 16, 1, size - 16, f);
+        std::fclose(f);
+    }
+    GlyFontParams p{};
+    p.Height = 4 + data[0] % 60;
+    p.Aspect = 0.5f + data[1] / 128.0f;
+    p.Weight = (static_cast<int>(data[2]) - 64) / 64.0f;
+    p.WeightAspect = data[3] / 128.0f;
+    p.Italic = (static_cast<int>(data[4]) - 128) / 128.0f;
+    p.Sharpness = 0.5f + data[5] / 64.0f;
+    p.Filter = data[6] % GLY_FILTER_COUNT;
+    p.Hinting = data[7] % GLY_HINT_COUNT;
+    p.Options = data[8] & GLY_OPT_EXACT;
+    std::uint32_t flags = 0;
+    std::memcpy(&flags, data + 9, 4);
+    flags &= ~std::uint32_t{GLY_MEASURE_MASK};
+    GlyCachedFont* font = FontCache_AcquireFont(path.c_str(), &p);
+    if (!font) return 0;
+    std::vector<std::uint32_t> pixels(64 * 32, 0xFF000000);
+    const char16_t* text = u"Aa0 Quick\nfox \u2026 \xD83D\xDE00 \u00E9\u00DF xyz";
+    for (int measure = 0; measure < 2; ++measure) {
+        GlyTextRequest q{};
+        q.Pixels = pixels.data();
+        q.Stride = 64 * 4;
+        q.ClipWidth = 64;
+        q.ClipHeight = 32;
+        q.Left = -3, q.Top = -2, q.Right = 10 + data[13] % 60, q.Bottom = 4 + data[14] % 40;
+        q.Text = text;
+        q.Flags = flags | (measure ? std::uint32_t{GLY_MEASURE} : 0u);
+        q.Colour = 0xFFFFFFFF;
+        q.Alpha = data[15] * 2;
+        q.YSpacing = 1;
+        q.MaxXSpacing = 8;
+        font->Render(&q);
+        float m[GLY_METRIC_COUNT];
+        font->Metrics(m, GLY_METRIC_COUNT);
+    }
+    font->Release();
+    FontCache_CleanUp();
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include "display/cursors.h"
+#include "display/gui_settings.h"
+#include "text/font_aliases.h"
+#include "text/quick_font.h"
+#include "winsys/cursor.h"
+#include "winsys/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cursors, GlyphTable) {
+    struct Case {
+        std::int32_t Number, Code;
+    };
+    const Case cases[] = {{0, 90},    {-1, 0},    {-2, 90},   {-3, 65},  {-4, 0},    {-5, 0},    {-6, 78},
+                          {-7, 72},   {-8, 79},   {-9, 71},   {-10, 80}, {-11, 0},   {-12, 110}, {-13, 113},
+                          {-14, 73},  {-15, 74},  {-16, 115}, {-17, 0},  {-18, 108}, {-19, 0},   {-20, 82},
+                          {-21, 85},  {-22, 77},  {200, 67},  {201, 68}, {202, 69},  {203, 70},  {204, 0},
+                          {205, 86},  {206, 109}, {207, 87},  {208, 81}, {209, 82},  {210, 80},  {211, 116},
+                          {212, 117}, {213, 118}, {-23, 0},   {1, 0},    {214, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CursorGlyphCode(c.Number), c.Code) << c.Number;
+    GuiSettings().InputDeviceType = 2;
+    EXPECT_EQ(CursorGlyphCode(0), 117); // touch or pen: the default cursor changes
+    EXPECT_EQ(CursorGlyphCode(-2), 90);
+    GuiSettings().InputDeviceType = 0;
+}
+
+TEST(Cursors, Size) {
+    struct Case {
+        std::int32_t PPI, Platform, Expect;
+    };
+    for (const Case& c :
+         {Case{144, 32, 48}, Case{0, 32, 32}, Case{96, 24, 32}, Case{95, 24, 24}, Case{192, 32, 64}})
+        EXPECT_EQ(ComputeCursorSize(c.PPI, c.Platform), c.Expect) << c.PPI;
+}
+
+class CursorImages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitFontAliases(); }
+};
+
+TEST_F(CursorImages, ArrowHasAnOutlinedBodyAndItsTipAtTheHotSpot) {
+    const winsys::Cursor arrow = MakeCursor(90, kNoCursorNumber, 0xFFFFFFFF, nullptr);
+    ASSERT_NE(arrow, 0u);
+    const auto info = winsys::cursor_info(arrow);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->width % 16, 0);
+    EXPECT_EQ(info->width, info->height);
+    EXPECT_GE(info->width, 16);
+    // The tip is the top-left of the drawing: nothing is drawn above or left of the hot spot
+    // beyond the outline.
+    EXPECT_GE(info->hot_spot.X, 1);
+    EXPECT_LE(info->hot_spot.X, 3);
+    EXPECT_GE(info->hot_spot.Y, 1);
+    EXPECT_LE(info->hot_spot.Y, 4);
+    winsys::destroy_cursor(arrow);
+}
+
+TEST_F(CursorImages, InstallingFillsEveryNonZeroEntryAndRemovingClearsThem) {
+    InstallCursors();
+    for (std::int32_t n : {-22, -21, -20, -18, -16, -15, -14, -13, -12, -10, -9,  -8,  -7,  -6,  -3,
+                           -2,  0,   200, 201, 202, 203, 205, 206, 207, 208, 209, 210, 211, 212, 213})
+        EXPECT_NE(InstalledCursor(n), 0u) << n;
+    for (std::int32_t n : {-1, -4, -5, -11, -17, -19, 204}) EXPECT_EQ(InstalledCursor(n), 0u) << n;
+    // Rebuilding with a touch device switches the default cursor's glyph.
+    const auto arrowInfo = winsys::cursor_info(InstalledCursor(0));
+    GuiSettings().InputDeviceType = 1;
+    MakeCursor(CursorGlyphCode(0), 0, 0xFFFFFFFF, nullptr);
+    GuiSettings().InputDeviceType = 0;
+    const auto touchInfo = winsys::cursor_info(InstalledCursor(0));
+    ASSERT_TRUE(arrowInfo && touchInfo);
+    EXPECT_LE(touchInfo->height, arrowInfo->height);
+    RemoveCursors();
+    for (std::int32_t n : {-22, -2, 0, 200, 213}) EXPECT_EQ(InstalledCursor(n), 0u) << n;
+}
+
+TEST_F(CursorImages, CentredCursorsPutTheHotSpotInTheMiddle) {
+    for (std::int32_t code : {65, 77, 108}) { // cross, size all, not allowed
+        const winsys::Cursor c = MakeCursor(code, kNoCursorNumber, 0xFFFFFFFF, nullptr);
+        const auto info = winsys::cursor_info(c);
+        ASSERT_TRUE(info.has_value()) << code;
+        EXPECT_GT(info->hot_spot.X, 5) << code;
+        EXPECT_GT(info->hot_spot.Y, 5) << code;
+        winsys::destroy_cursor(c);
+    }
+}
+
+TEST_F(CursorImages, ShadowMakesTheImageLarger) {
+    winsys::headless::ScreenConfig config;
+    config.cursor_shadow = false;
+    winsys::headless::configure_screen(config);
+    const winsys::Cursor plain = MakeCursor(90, kNoCursorNumber, 0xFFFFFFFF, nullptr);
+    config.cursor_shadow = true;
+    winsys::headless::configure_screen(config);
+    const winsys::Cursor shadowed = MakeCursor(90, kNoCursorNumber, 0xFFFFFFFF, nullptr);
+    config.cursor_shadow = false;
+    winsys::headless::configure_screen(config);
+    const auto a = winsys::cursor_info(plain), b = winsys::cursor_info(shadowed);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->hot_spot.X, a->hot_spot.X + 1);
+    EXPECT_EQ(b->hot_spot.Y, a->hot_spot.Y + 1);
+    winsys::destroy_cursor(plain);
+    winsys::destroy_cursor(shadowed);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "forms/font.h"
+#include "text/font_aliases.h"
+#include "text/glyphorra_binding.h"
+#include "text/quick_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class QuickFont : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(Glyphorra(), nullptr);
+        InitFontAliases();
+    }
+};
+
+TEST_F(QuickFont, HeightIsKeptPositiveAndLimited) {
+    struct Case {
+        float Set, Expect;
+        bool ViaSize;
+    };
+    for (const Case& c : {Case{12, 16, true}, Case{-20, 20, false}, Case{0.5f, 1, false},
+                          Case{5000, 1000, false}, Case{-3000, 1000, true}}) {
+        TQuickFont f;
+        c.ViaSize ? f.SetSize(c.Set) : f.SetHeight(c.Set);
+        EXPECT_FLOAT_EQ(f.Height(), c.Expect) << c.Set;
+    }
+}
+
+TEST_F(QuickFont, ResetGivesTheDefaults) {
+    TQuickFont f;
+    f.SetWeight(2);
+    f.SetFilter(QFF_Glow);
+    f.SetColor(0x123456);
+    f.Reset();
+    EXPECT_EQ(f.Name(), "arial");
+    EXPECT_FLOAT_EQ(f.Height(), 16);
+    EXPECT_FLOAT_EQ(f.Size(), 12);
+    EXPECT_FLOAT_EQ(f.Aspect(), 1);
+    EXPECT_FLOAT_EQ(f.Weight(), 0);
+    EXPECT_FLOAT_EQ(f.Sharpness(), 1);
+    EXPECT_EQ(f.Filter(), QFF_Default);
+    EXPECT_EQ(f.Hinting(), QFH_Default);
+    EXPECT_DOUBLE_EQ(f.YSpacing(), 1);
+    EXPECT_DOUBLE_EQ(f.MaxXSpacing(), 8);
+    EXPECT_EQ(f.Color(), qfCallerColor);
+    EXPECT_NE(f.CachedFont(), nullptr); // the default face is found (a stand-in on this system)
+}
+
+TEST_F(QuickFont, SettersFireOnChangeOnlyOnChange) {
+    using Setter = std::function<void(TQuickFont&)>;
+    const std::pair<const char*, Setter> setters[] = {
+        {"Height", [](TQuickFont& f) { f.SetHeight(f.Height()); }},
+        {"Size", [](TQuickFont& f) { f.SetSize(f.Size()); }},
+        {"Aspect", [](TQuickFont& f) { f.SetAspect(f.Aspect()); }},
+        {"Weight", [](TQuickFont& f) { f.SetWeight(f.Weight()); }},
+        {"WeightAspect", [](TQuickFont& f) { f.SetWeightAspect(f.WeightAspect()); }},
+        {"Italic", [](TQuickFont& f) { f.SetItalic(f.Italic()); }},
+        {"Sharpness", [](TQuickFont& f) { f.SetSharpness(f.Sharpness()); }},
+        {"Filter", [](TQuickFont& f) { f.SetFilter(f.Filter()); }},
+        {"Hinting", [](TQuickFont& f) { f.SetHinting(f.Hinting()); }},
+        {"XSpacing", [](TQuickFont& f) { f.SetXSpacing(f.XSpacing()); }},
+        {"YSpacing", [](TQuickFont& f) { f.SetYSpacing(f.YSpacing()); }},
+        {"MaxXSpacing", [](TQuickFont& f) { f.SetMaxXSpacing(f.MaxXSpacing()); }},
+        {"YOffset", [](TQuickFont& f) { f.SetYOffset(f.YOffset()); }},
+        {"Color", [](TQuickFont& f) { f.SetColor(f.Color()); }},
+        {"Name (same file)", [](TQuickFont& f) { f.SetName("Arial"); }},
+    };
+    for (const auto& [name, set] : setters) {
+        TQuickFont f;
+        int changes = 0;
+        f.OnChange = [&](TQuickFont&) { ++changes; };
+        set(f);
+        EXPECT_EQ(changes, 0) << name;
+    }
+    TQuickFont f;
+    int changes = 0;
+    f.OnChange = [&](TQuickFont&) { ++changes; };
+    f.SetHeight(20);
+    f.SetWeight(0.5f);
+    f.SetName("DejaVuSans");
+    EXPECT_EQ(changes, 3);
+    f.SetName("P_Normal"); // several properties change: one notification
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(QuickFont, AliasesCopyTheirPrototype) {
+    TQuickFont normal, large;
+    normal.SetName("P_Normal");
+    large.SetName("P_Large");
+    EXPECT_EQ(large.Name(), "P_Large");
+    EXPECT_EQ(large.FileName(), normal.FileName());
+    EXPECT_FLOAT_EQ(large.Height(), 13);
+    EXPECT_FLOAT_EQ(normal.Height(), 11);
+    EXPECT_NE(normal.FileName().find("OpenSans-Regular"), std::string::npos);
+
+    struct Case {
+        const char* Alias;
+        float Height, Weight;
+        double XSpacing;
+        const char* FilePart;
+    };
+    const Case cases[] = {
+        {"P_SmallBold", 9, 0.65f, 0.65, "OpenSans-Regular"},
+        {"P_Small", 9, 0.1f, 0.3, "OpenSans-Regular"},
+        {"P_Tiny", 7, 0.7f, 0.7, "DejaVuSansCondensed"},
+        {"P_Tiny2", 7, 0.7f, 0.7, "DejaVuSansCondensed"},
+        {"P_NormalLight", 11, -0.2f, -0.2, "OpenSans-Regular"},
+        {"P_NormalBold", 11, 0.5f, 0.5, "OpenSans-Regular"},
+        {"P_LargeBold", 13, 0.5f, 0.5, "OpenSans-Regular"},
+        {"P_LargeTitleBar", 13, 0.5f, 0.5, "OpenSans-Regular"},
+        {"P_DigitWheel", 18, 0.2f, 0.2, "OpenSans-CondLight"},
+        {"P_Monospaced", 11, 0, 0, "DejaVuSansMono"},
+        {"P_OWGlyphs", 16, 0, 0, "OWGlyphsEx.owfont"},
+    };
+    for (const Case& c : cases) {
+        TQuickFont f;
+        f.SetName(c.Alias);
+        EXPECT_EQ(f.Name(), c.Alias);
+        EXPECT_FLOAT_EQ(f.Height(), c.Height) << c.Alias;
+        EXPECT_FLOAT_EQ(f.Weight(), c.Weight) << c.Alias;
+        EXPECT_NEAR(f.XSpacing(), c.XSpacing, 1e-6) << c.Alias;
+        EXPECT_NE(f.FileName().find(c.FilePart), std::string::npos) << c.Alias << ": " << f.FileName();
+        EXPECT_NE(f.CachedFont(), nullptr) << c.Alias;
+    }
+    TQuickFont tiny2;
+    tiny2.SetName("P_Tiny2");
+    EXPECT_FLOAT_EQ(tiny2.Aspect(), 0.9f);
+    EXPECT_FLOAT_EQ(tiny2.Sharpness(), 1.5f);
+}
+
+TEST_F(QuickFont, AssignFontMapsClassicGuiFonts) {
+    struct Case {
+        TPlatformFontInfo In;
+        const char* Name;
+        float Height;
+    };
+    const Case cases[] = {
+        {{"Tahoma", 7, -9, true}, "P_SmallBold", 9},
+        {{"Tahoma", 7, -9, false}, "P_Small", 9},
+        {{"Tahoma", 8, -10, true}, "P_Small", 9},
+        {{"Tahoma", 9, -12, false}, "P_Normal", 11},
+        {{"MS Sans Serif", 10, -14, false}, "P_Normal", 11},
+        {{"Arial", 9, -12, true}, "P_NormalBold", 11},
+        {{"Arial", 9, -12, false}, "Arial", 12},
+        {{"Segoe UI", 8, -10, false}, "segoeui", 9},
+        {{"Segoe UI", 9, -12, false}, "segoeui", 13},
+        {{"Tahoma", 10, -13, false}, "Tahoma", 13},
+    };
+    for (const Case& c : cases) {
+        TQuickFont f;
+        f.AssignFont(c.In);
+        EXPECT_EQ(f.Name(), c.Name) << c.In.Name << " " << c.In.Height;
+        EXPECT_FLOAT_EQ(f.Height(), c.Height) << c.In.Name << " " << c.In.Height;
+    }
+    TQuickFont bold, italic;
+    bold.AssignFont({"Verdana", 9, -12, true, false, 0x0000FF});
+    EXPECT_FLOAT_EQ(bold.Weight(), 0.33333334f);
+    EXPECT_FLOAT_EQ(bold.Aspect(), 1);
+    EXPECT_EQ(bold.Color(), 0x0000FFu);
+    TFont framework;
+    framework.SetName(u"Tahoma");
+    framework.SetHeight(-9);
+    framework.SetStyle({fsBold});
+    TQuickFont fromFramework;
+    fromFramework.AssignFont(framework);
+    EXPECT_EQ(fromFramework.Name(), "P_SmallBold");
+    italic.AssignFont({"Verdana", 9, -12, false, true});
+    EXPECT_FLOAT_EQ(italic.Aspect(), 0.96f);
+    EXPECT_FLOAT_EQ(italic.Italic(), 0.5f);
+}
+
+TEST_F(QuickFont, MeasuringAndLineSteps) {
+    TQuickFont f;
+    f.SetName("P_Normal");
+    double w = 0, h = 0;
+    f.MeasureText(u"Measure me", w, h, GLY_RIGHT | GLY_VCENTER | GLY_END_ELLIPSIS);
+    EXPECT_GT(w, 30);
+    EXPECT_NEAR(h, f.LineHeight(), 1e-4);
+    double w2 = 0, h2 = 0;
+    f.MeasureText(u"Measure me", w2, h2, 0, 1); // option 1: the right edge (the text starts at 0)
+    EXPECT_NEAR(w2, w, 1e-6);
+    std::int32_t wi = 0, hi = 0;
+    f.MeasureTextInt(u"Measure me", wi, hi, 0);
+    EXPECT_EQ(wi, static_cast<std::int32_t>(std::ceil(w)));
+    EXPECT_EQ(hi, static_cast<std::int32_t>(std::nearbyint(h)));
+    f.MeasureText(u"two\nlines", w, h, 0);
+    EXPECT_NEAR(h, 2 * f.LineHeight(), 1e-4);
+    for (double factor : {0.0, 0.3, 0.5, 1.0, 2.0}) {
+        const int step = f.LineStep(factor);
+        const int a = static_cast<int>(std::nearbyint(f.LineHeight()));
+        EXPECT_EQ((step - a) % 2 != 0, true) << factor; // the step differs from the line by an odd amount
+    }
+}
+
+TEST_F(QuickFont, MissingOrDamagedFilesFallBackToTheDefaultFace) {
+    TQuickFont f;
+    f.SetName("/nonexistent/folder/NoSuchFont.ttf");
+    EXPECT_EQ(f.FileName(), "/nonexistent/folder/NoSuchFont.ttf");
+    EXPECT_NE(f.CachedFont(), nullptr);
+    TQuickFont web;
+    web.SetName("P_WebSymbols"); // not shipped on this system
+    EXPECT_NE(web.CachedFont(), nullptr);
+}
+
+} // namespace

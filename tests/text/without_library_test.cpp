@@ -1,0 +1,32 @@
+#include "render/dib.h"
+#include "text/font_aliases.h"
+#include "text/glyphorra_binding.h"
+#include "text/quick_font.h"
+#include "text/quick_text.h"
+#include "winsys/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+TEST(WithoutFontCache, OneMessageBoxThenNoFontsAndNoCrash) {
+    SetGlyphorraLibraryName(u"NoSuchGlyphLibrary.dll");
+    winsys::headless::clear_message_boxes();
+    InitFontAliases();
+    TQuickFont font;
+    font.SetName("P_Normal");
+    EXPECT_EQ(Glyphorra(), nullptr);
+    EXPECT_EQ(font.CachedFont(), nullptr);
+    TDIB dib(50, 20);
+    TQuickTextRect r{0, 0, 50, 20};
+    DrawQuickText(dib, font, u"text", r, 0, 0xFFFFFFFF, 256);
+    DrawQuickTextA(dib, font, u"text", 10, 10, GLY_VCENTER, 0xFFFFFFFF, 256);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) EXPECT_EQ(dib.GetPixel(x, y), 0u);
+    double w = 0, h = 0;
+    font.MeasureText(u"text", w, h, 0);
+    EXPECT_GT(h, 0); // an estimate keeps layouts usable
+    EXPECT_GT(font.LineHeight(), 0);
+    const auto boxes = winsys::headless::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, u"Failed to load Glyphorra");
+    EXPECT_EQ(boxes[0].text, u"Glyphorra DLL not found!");
+}

@@ -1,0 +1,29 @@
+// Drawing and measuring text on a 32-bit surface through a TQuickFont. Layout flags are the
+// GLY_* flags of the font-cache header; GLY_CLIP and the measuring bits are handled here.
+#pragma once
+
+#include "companions/glyphorra/glyphorra.h"
+#include "util/colour.h"
+
+#include <cstdint>
+#include <string>
+
+class TDIB;
+class TQuickFont;
+
+// Four doubles in surface (origin) coordinates.
+struct TQuickTextRect {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Draws Text into Rect in Colour (a pixel colour) at Alpha 0..256 (more is denser, clamped).
+// With a measuring bit nothing is drawn and Rect receives the text's extent.
+void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
+                   std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
+
+// Single line at a point: the alignment bits pick the side the text grows to.
+void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text, double x, double y,
+                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
+
+// The pixel colour of a framework colour for text (system colours resolve to black here).
+TPixelColor TextPixelColor(TColor colour);
