@@ -23,6 +23,7 @@ public:
 
     virtual void DisabledFadeTick();
     float DisabledFade() const { return FDisabledFade; }
+    void DisabledFadeClock(TObject*) { DisabledFadeTick(); }
 
 protected:
     void WMPaint(TMessage& message) override;

@@ -16,7 +16,8 @@ constexpr TRect kEverything{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 } // namespace
 
 TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner)
-    : TGraphicControl(AOwner), FCanvas(std::make_unique<TQuickControlCanvasEx>(this)) {
+    : TGraphicControl(AOwner), FCanvas(std::make_unique<TQuickControlCanvasEx>(this)),
+      FQuickFont(this, [this] { SetParentFont(false); }) {
     ControlStyle.Include(csOpaque);
     SetQuickFlags(qfSolid | qfTouchHitTest);
     UpdateHotRect();
@@ -124,6 +125,7 @@ void TQuickGraphicControl::ChangeScale(int M, int D) {
     if (M == D || D == 0) return;
     const TRect hot = FHotRect;
     const int w = Width(), h = Height();
+    FQuickFont.Scale(M, D);
     TGraphicControl::ChangeScale(M, D);
     // The hot rectangle keeps its distance to the bounds.
     FHotRect = Rect(hot.Left, hot.Top, Width() + (hot.Right - w), Height() + (hot.Bottom - h));
@@ -218,4 +220,21 @@ void TQuickGraphicControl::DisabledFadeTick() {
 
 void TQuickGraphicControl::StartDisabledFade(bool on) {
     BeginDisabledFade(this, FDisabledFade, on);
+}
+
+void TQuickGraphicControl::SetZOrder(bool top) {
+    InvalidatePaintList(this);
+    TGraphicControl::SetZOrder(top);
+    InvalidatePaintList(this);
+    Invalidate();
+}
+
+void TQuickGraphicControl::Loaded() {
+    TGraphicControl::Loaded();
+    FQuickFont.FollowParent();
+}
+
+void TQuickGraphicControl::CMParentFontChanged(TMessage& m) {
+    TGraphicControl::CMParentFontChanged(m);
+    FQuickFont.FollowParent();
 }

@@ -9,6 +9,7 @@
 
 #include "controls/quick_canvas.h"
 #include "controls/quick_flags.h"
+#include "controls/quick_font_link.h"
 #include "forms/graphic_control.h"
 
 #include <memory>
@@ -41,6 +42,10 @@ public:
     TRect HotRect() const { return FHotRect; }
     TRect ClientRect() const override { return FHotRect; }
 
+    // The control's own font, created on first use; it follows the parent's while ParentFont is set.
+    TQuickFont* QuickFont() { return FQuickFont.Font(); }
+    virtual void SetQuickFont(const TQuickFont* font) { FQuickFont.Assign(font); }
+
     // Recomputes the hot rectangle: the bounds, grown by the margins with qfHotMargins.
     virtual void UpdateHotRect();
     // One step of the disabled fade on the animation clock.
@@ -48,6 +53,8 @@ public:
     // Starts fading to the disabled look (on) or back (off); see quick_fade.cpp.
     void StartDisabledFade(bool on);
     float DisabledFade() const { return FDisabledFade; }
+    // The animation clock's callback for the fade.
+    void DisabledFadeClock(TObject*) { DisabledFadeTick(); }
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetParent(TWinControl* parent) override;
@@ -55,6 +62,8 @@ public:
     void InvalidateRect(const TRect& r) override;
     void ChangeScale(int M, int D) override;
     void WndProc(TMessage& message) override;
+    void SetZOrder(bool top) override;
+    void Loaded() override;
     void Paint() override {}
 
     // Draws the control into any bitmap with its (0, 0) at (x, y).
@@ -67,6 +76,7 @@ protected:
     void PaintControl(const winsys::PixelTarget& target) override;
     void Resize() override;
     void CMVisibleChanged(TMessage& m) override;
+    void CMParentFontChanged(TMessage& m) override;
 
 private:
     void PaintDirect(TDIB& dib);
@@ -75,4 +85,5 @@ private:
     float FDisabledFade = 0;
     TRect FHotRect;
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
+    TQuickFontLink FQuickFont;
 };

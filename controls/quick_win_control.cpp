@@ -9,7 +9,8 @@
 #include "winsys/input.h"
 #include "winsys/paint.h"
 
-TQuickWinControl::TQuickWinControl(TComponent* AOwner) : TWinControl(AOwner) {
+TQuickWinControl::TQuickWinControl(TComponent* AOwner)
+    : TWinControl(AOwner), FQuickFont(this, [this] { SetParentFont(false); }) {
     ControlStyle.Include(csOpaque);
     SetQuickFlags(qfSolid);
     WatchMessageSource();
@@ -233,4 +234,32 @@ void EmbedInControlWindow(TWinControl* control, winsys::Wnd window, TWinControl*
     if (!control) return;
     control->SetParent(nullptr);
     control->SetParentWindow(owner ? owner->Handle() : window);
+}
+
+void TQuickWinControl::SetZOrder(bool top) {
+    InvalidatePaintList(this);
+    TWinControl::SetZOrder(top);
+    InvalidatePaintList(this);
+    Invalidate();
+}
+
+void TQuickWinControl::Loaded() {
+    TWinControl::Loaded();
+    FQuickFont.FollowParent();
+}
+
+void TQuickWinControl::CMParentFontChanged(TMessage& m) {
+    TWinControl::CMParentFontChanged(m);
+    FQuickFont.FollowParent();
+}
+
+void TQuickWinControl::ChangeScale(int M, int D) {
+    if (M == D || D == 0) return;
+    // Invalidation while the children move and scale goes to whole rectangles.
+    TQuickControlCanvasEx* canvas = QuickCanvas();
+    if (canvas) canvas->PaintList().Lock();
+    FQuickFont.Scale(M, D);
+    TWinControl::ChangeScale(M, D);
+    if (canvas) canvas->PaintList().Unlock();
+    InvalidatePaintList(this);
 }

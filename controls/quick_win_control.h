@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/quick_flags.h"
+#include "controls/quick_font_link.h"
 #include "controls/quick_windowed.h"
 #include "forms/win_control.h"
 
@@ -36,6 +37,10 @@ public:
     bool NoFlicker() const { return FQuickFlags & qfNoFlicker; }
     void SetNoFlicker(bool v) { SetQuickFlag(qfNoFlicker, v); }
 
+    TQuickFont* QuickFont() { return FQuickFont.Font(); }
+    TQuickFont* QuickFontIfAny() const { return FQuickFont.FontIfAny(); }
+    virtual void SetQuickFont(const TQuickFont* font) { FQuickFont.Assign(font); }
+
     // Root on: qfPaintRoot and qfNoFlicker; off: qfPaintRoot cleared.
     void SetPaintRoot(bool on);
     bool IsPaintRoot() const { return FQuickFlags & qfPaintRoot; }
@@ -48,6 +53,9 @@ public:
     void InvalidateRect(const TRect& r) override;
     void WndProc(TMessage& message) override;
     void SetParent(TWinControl* parent) override;
+    void SetZOrder(bool top) override;
+    void Loaded() override;
+    void ChangeScale(int M, int D) override;
 
     // Moves the children that are not aligned and have no qfNoScroll.
     void ScrollContent(int dx, int dy, unsigned flags = 0);
@@ -59,12 +67,14 @@ public:
 protected:
     void CreateWnd() override;
     void CMVisibleChanged(TMessage& m) override;
+    void CMParentFontChanged(TMessage& m) override;
     void AlignControls(TControl* control, TRect& rect) override;
     // Keeps the canvas copy of the flags in step.
     virtual void QuickFlagsChanged(TQuickFlags old);
 
 private:
     TQuickFlags FQuickFlags = 0;
+    TQuickFontLink FQuickFont;
 };
 
 // Makes the windowed control a child of a foreign window (without one: hidden and detached).

@@ -2,6 +2,8 @@
 #include "controls/paint_root.h"
 #include "controls/quick_capture.h"
 #include "controls_fixture.h"
+#include "timers/anim_timer.h"
+#include "winsys/host_api.h"
 #include "winsys/input.h"
 #include "winsys/window.h"
 
@@ -211,6 +213,50 @@ TEST_F(QuickMouse, ContextMenuRequestsOnlyReachTheRightButtonControl) {
     EXPECT_TRUE(raised);
     winsys::headless::inject_button(winsys::headless::Button::Right, false);
     Pump();
+}
+
+} // namespace
+
+namespace {
+
+using namespace controls_test;
+
+class FadeOnClock : public QuickTest {};
+
+TEST_F(FadeOnClock, DisabledLookFadesInAndOutOnTheAnimationClock) {
+    ASSERT_TRUE(AnimClockAvailable());
+    TOwned<TForm> form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 100, 100, 100);
+    auto* root = new TestPanel(form.get(), form.get(), Rect(0, 0, 100, 100), 0x101010);
+    root->SetPaintRoot(true);
+    auto* box = new TestBox(form.get(), root, Bounds(10, 10, 30, 30), 0xF0F0F0);
+    form->Show();
+    Pump();
+    // Runs the clock in 17 ms steps until the alpha settles; returns the milliseconds it took.
+    auto runUntil = [&](int alpha) {
+        int ms = 0;
+        while (box->FPaintAlpha != alpha && ms < 2000) {
+            clock.advance_ms(17);
+            ms += 17;
+            winsys_pump(2);
+        }
+        return ms;
+    };
+    // The clock may merge ticks; the fade follows the time that passed, not the ticks.
+    box->StartDisabledFade(true);
+    const int in = runUntil(100);
+    EXPECT_EQ(box->FPaintAlpha, 100);
+    EXPECT_GE(in, 600);
+    EXPECT_LE(in, 1200);
+    // Translucent now: blended over the root's background.
+    EXPECT_NE(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
+    box->StartDisabledFade(false);
+    const int out = runUntil(256);
+    EXPECT_EQ(box->FPaintAlpha, 256);
+    EXPECT_GE(out, 250);
+    EXPECT_LE(out, 800);
+    Pump();
+    EXPECT_EQ(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
 }
 
 } // namespace
