@@ -9,6 +9,8 @@
 #include "winsys/input.h"
 #include "winsys/paint.h"
 
+#include <cmath>
+
 TQuickWinControl::TQuickWinControl(TComponent* AOwner)
     : TWinControl(AOwner), FQuickFont(this, [this] { SetParentFont(false); }) {
     ControlStyle.Include(csOpaque);
@@ -202,6 +204,31 @@ void TQuickWinControl::ScrollArea(const TRect& rect, int dx, int dy, unsigned fl
     }
     // The window system carries the pending update along and invalidates what is uncovered.
     winsys::scroll_window(WindowHandle(), dx, dy, &area, &area, nullptr, winsys::sw::Invalidate);
+}
+
+TQuickWinControl::TTouchHit TQuickWinControl::TouchHitTest(TPoint p) const {
+    auto distance = [&](const TRect& r) {
+        const int dx = p.X < r.Left ? r.Left - p.X : (p.X >= r.Right ? p.X - r.Right + 1 : 0);
+        const int dy = p.Y < r.Top ? r.Top - p.Y : (p.Y >= r.Bottom ? p.Y - r.Bottom + 1 : 0);
+        return static_cast<int>(
+            std::lround(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)));
+    };
+    constexpr TQuickFlags both = qfSolid | qfTouchHitTest;
+    TTouchHit best;
+    auto consider = [&](const TControl* c, const TRect& r) {
+        const int d = distance(r);
+        if (!best.Control || d < best.Distance) best = TTouchHit{const_cast<TControl*>(c), d};
+    };
+    // Front-most children first, so that the one on top wins a tie, and any child wins over us.
+    for (int i = ControlCount() - 1; i >= 0; --i) {
+        const TControl* c = Controls(i);
+        if (!c->Visible() || !c->Enabled() || (QuickFlagsOf(c) & both) != both) continue;
+        TRect r = c->ClientRect();
+        OffsetRect(r, c->Left(), c->Top());
+        consider(c, r);
+    }
+    if ((FQuickFlags & both) == both) consider(this, Rect(0, 0, Width(), Height()));
+    return best;
 }
 
 TRect TQuickWinControl::ChildrenExtent() const {

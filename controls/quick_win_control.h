@@ -61,6 +61,13 @@ public:
     void ScrollContent(int dx, int dy, unsigned flags = 0);
     // Scrolls part of the window (saScrollUpdate, saRepaint, saNoClip).
     void ScrollArea(const TRect& rect, int dx, int dy, unsigned flags = 0);
+    // The answer to a touch hit test at a client point: the closest of the control's own rectangle
+    // (when solid and touch hit-tested) and its visible, enabled children that are both.
+    struct TTouchHit {
+        TControl* Control = nullptr;
+        int Distance = 0; // pixels from the point to the rectangle, 0 inside
+    };
+    TTouchHit TouchHitTest(TPoint p) const;
     // Union of the bounds of the visible children without qfNoScroll.
     TRect ChildrenExtent() const;
 
