@@ -1,6 +1,9 @@
 #include "controls/paint_root.h"
 #include "controls/wp_control.h"
+#include "controls/wp_form.h"
 #include "controls_fixture.h"
+#include "display/disp_metrics.h"
+#include "text/quick_font.h"
 
 namespace {
 
@@ -106,6 +109,95 @@ TEST_F(Layout, DroppedFilesReachTheHandler) {
     EXPECT_EQ(catcher.files[0], u"/tmp/a.wav");
     EXPECT_EQ(catcher.files[1].size(), 260u);
     EXPECT_EQ(catcher.at, (TPoint{7, 8}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace controls_test;
+
+TEST_F(Layout, OverlayEntryPaintsOverTheChildrenWithTheOverlayBit) {
+    struct Overlaid : TestPanel {
+        using TestPanel::TestPanel;
+        std::vector<bool> overlayBits;
+        void Paint() override {
+            overlayBits.push_back((QuickCanvas()->State & qcsOverlay) != 0);
+            TestPanel::Paint();
+        }
+    };
+    auto* panel = new Overlaid(form.get(), root, Bounds(150, 10, 60, 60), 0x202020);
+    new TestBox(form.get(), panel, Bounds(5, 5, 20, 20), 0xFFFFFF);
+    panel->SetQuickFlags(panel->QuickFlags() | qfOverlay);
+    Pump();
+    panel->overlayBits.clear();
+    panel->Invalidate();
+    Pump();
+    // Back to front: its background first, then (after its child) the overlay.
+    EXPECT_EQ(panel->overlayBits, (std::vector<bool>{false, true}));
+    EXPECT_EQ(panel->QuickCanvas()->State & qcsOverlay, 0);
+}
+
+TEST_F(Layout, DisplayMetricsAndFontsAreHandedDown) {
+    TDispMetrics big;
+    big.SetPPI(192, 192);
+    auto* panel = new TestPanel(form.get(), root, Bounds(150, 10, 60, 60), 0x202020);
+    auto* child = new TestBox(form.get(), panel, Bounds(5, 5, 20, 20), 0xFFFFFF);
+    SetDisplayMetrics(root, &big);
+    EXPECT_EQ(panel->QuickCanvas()->Metrics(), &big);
+    EXPECT_EQ(child->QuickCanvas()->Metrics(), &big);
+    // A control inserted later takes its quick parent's metrics.
+    auto* late = new TestBox(form.get(), nullptr, Bounds(30, 5, 20, 20), 0xFFFFFF);
+    late->SetParent(panel);
+    EXPECT_EQ(late->QuickCanvas()->Metrics(), &big);
+
+    // Fonts: a child that follows its parent copies the parent's QuickFont on every change.
+    panel->QuickFont()->SetHeight(21);
+    EXPECT_TRUE(child->ParentFont());
+    EXPECT_FLOAT_EQ(child->QuickFont()->Height(), 21);
+    panel->QuickFont()->SetHeight(17);
+    EXPECT_FLOAT_EQ(child->QuickFont()->Height(), 17);
+    // A change of its own stops it following.
+    child->QuickFont()->SetHeight(30);
+    EXPECT_FALSE(child->ParentFont());
+    panel->QuickFont()->SetHeight(12);
+    EXPECT_FLOAT_EQ(child->QuickFont()->Height(), 30);
+    // Scaling changes its own font, limited to 1..1000.
+    child->ChangeScale(100, 1);
+    EXPECT_FLOAT_EQ(child->QuickFont()->Height(), 1000);
+    SetDisplayMetrics(root, &DispMetrics::Main);
+}
+
+TEST_F(Layout, OutsideARootANoFlickerControlPaintsThroughItsOwnBitmap) {
+    // A plain form (no paint root) paints its window-less children itself.
+    TOwned<TForm> plain = MakeOwned<TForm>(nullptr);
+    plain->SetBounds(500, 100, 100, 100);
+    plain->SetColor(0x00000080);
+    auto* box = new TestBox(plain.get(), plain.get(), Bounds(10, 10, 30, 30), 0x00FF00);
+    auto* clear = new TestBox(plain.get(), plain.get(), Bounds(50, 50, 30, 30), 0x0000FF);
+    box->SetNoFlicker(true);
+    clear->SetNoFlicker(true);
+    clear->SetTransparent(true);
+    plain->Show();
+    Pump();
+    const auto pixels = WindowPixels(plain.get());
+    EXPECT_EQ(pixels[20 * 100 + 20], Pattern(box->Base, 10, 10));
+    EXPECT_EQ(pixels[5 * 100 + 5], ColorToPixel(plain->Color()));
+    EXPECT_EQ(pixels[60 * 100 + 60], Pattern(clear->Base, 10, 10));
+    EXPECT_GE(box->Paints, 1);
+}
+
+TEST(WorkArea, IsTheUnionOfAllMonitors) {
+    winsys::headless::ScreenConfig config;
+    winsys::Monitor left, right;
+    left.bounds = left.work_area = Bounds(0, 0, 1920, 1080);
+    left.work_area.Bottom = 1040;
+    left.primary = true;
+    right.bounds = right.work_area = Bounds(1920, 0, 1280, 1024);
+    config.monitors = {left, right};
+    ASSERT_TRUE(winsys::headless::configure_screen(config));
+    EXPECT_EQ(WorkAreaUnion(), Rect(0, 0, 3200, 1040));
+    ASSERT_TRUE(winsys::headless::configure_screen(winsys::headless::ScreenConfig{}));
 }
 
 } // namespace
