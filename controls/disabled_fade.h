@@ -1,0 +1,28 @@
+// The disabled fade of quick controls: a value from -1 to 1 stepped on the shared animation
+// clock. Going to the disabled look it rises to 1 in 600 ms; returning it falls back to 0 in
+// 300 ms (a negative value means "returning"). The control is drawn with
+// FPaintAlpha = 256 - round(|fade| * 156), so fully disabled is 100 / 256.
+#pragma once
+
+class TControl;
+
+struct TDisabledFadeStep {
+    bool Done = false; // the fade reached its end; the tick is to be removed
+};
+
+// One step of `fade` after `elapsedMs` milliseconds.
+TDisabledFadeStep StepDisabledFade(float& fade, double elapsedMs);
+// The paint alpha for a fade value.
+int DisabledFadeAlpha(float fade);
+
+// Sets the control's FPaintAlpha from the fade, marks the paint list invalid when the control
+// changes between opaque and translucent, invalidates it and removes its tick when done.
+void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step);
+// Starts the fade on (towards 1) or off (towards 0); a control that is not showing, or a
+// process without the animation clock, takes the end state at once.
+void BeginDisabledFade(TControl* control, float& fade, bool on);
+
+// Milliseconds since the previous tick of the animation clock (0 without one).
+double AnimationElapsedMs();
+// Removes every animation tick bound to the object.
+void RemoveAnimationTicks(const TControl* control);

@@ -1,0 +1,58 @@
+// The paint-root protocol shared by all quick controls.
+//
+// A paint root is a windowed quick control (or vector form) with qfPaintRoot: it owns the screen
+// surface and paints every quick descendant into one off-screen bitmap per paint, through its
+// paint list. These functions find the root of a control, keep its list valid, turn a control's
+// dirty rectangle into exactly the visible part of it in the root's window, and paint the
+// entries of a list back to front.
+#pragma once
+
+#include "util/geometry.h"
+#include "winsys/region.h"
+
+class TControl;
+class TDIB;
+class TWinControl;
+class TQuickControlCanvasEx;
+
+// The quick canvas of a control, or null for controls that are not quick.
+TQuickControlCanvasEx* QuickCanvasOf(const TControl* control);
+// The quick flags of a control (0 for controls that are not quick).
+unsigned QuickFlagsOf(const TControl* control);
+// The control as a windowed control that paints through a quick canvas, or null.
+TWinControl* QuickPainterOf(TControl* control);
+
+// Walks from the control up the parent chain to the first control (itself included) whose quick
+// canvas has qfPaintRoot, adding the position of every control passed to `offset`; returns it.
+// Without a root the control itself is returned (and offset is left alone).
+TControl* FindPaintRoot(TControl* control, TPoint& offset);
+// Marks the paint list of the control's root invalid.
+void InvalidatePaintList(TControl* control);
+// Rebuilds the root's list when it is invalid; false when the root has none.
+bool EnsurePaintList(TControl* root);
+
+// Rebuilds the list of the quick painter `owner` from the region still visible (owner's
+// coordinates), cutting what the entries cover out of it. `exclusion` is the root's exclusion
+// region, with `exclusionOffset` the owner's position in the root.
+void BuildPaintList(TWinControl* owner, winsys::Region& visible, winsys::Region* exclusion,
+                    TPoint exclusionOffset);
+
+// Invalidates `rect` (parent coordinates) of `child`, a child of `parent`: only what the
+// parent's paint list shows of the child, in the root's window, without children.
+void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect);
+// Invalidation of a windowed quick control: through its root, or its own window for a root.
+void InvalidateQuickWindow(TWinControl* control, const TRect& rect);
+
+// Answers a paint message of a quick painter: a control under a root only validates; a root
+// paints its list into one bitmap the size of the dirty area and copies it to the window once.
+void PaintQuickWindow(TWinControl* control);
+
+// Paints the painter's list (or, without one, its background and window-less children) into
+// `dib`, whose origin is at the control's (0, 0); `clip` is the exact area in the control's
+// coordinates. Returns true when `stopAt` was reached (it and what lies in front are not painted).
+bool PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& clip,
+                       const TControl* stopAt = nullptr);
+
+// Lets a control draw into a bitmap whose origin is at the control's (0, 0): through its quick
+// canvas, or through the framework canvas for other controls.
+void PaintControlInto(TControl* control, TDIB& dib);

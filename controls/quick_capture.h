@@ -1,0 +1,25 @@
+// Mouse bookkeeping shared by all quick controls on the GUI thread: the captured quick
+// control, the control a right-button press may open a context menu for, and whether the mouse
+// message being handled was made by the system from touch.
+#pragma once
+
+class TControl;
+
+// Captures the mouse for the control and remembers it as the captured quick control.
+void SetQuickCapture(TControl* control);
+// Forgets the control and releases the capture, only if it is the remembered one.
+void ReleaseQuickCapture(TControl* control);
+TControl* QuickCaptureControl();
+
+// The control the last right-button press went to; a context-menu request on any other quick
+// control is swallowed.
+TControl* RightButtonControl();
+void SetRightButtonControl(TControl* control);
+
+// Called when a control goes away, so that neither record points at it.
+void ForgetQuickControl(const TControl* control);
+
+// Installs (once per thread) the watch on incoming messages that tells touch-made mouse messages.
+void WatchMessageSource();
+// True while the mouse message being handled was synthesised from touch.
+bool MouseMessageFromTouch();

@@ -1,0 +1,262 @@
+#include "controls/disabled_fade.h"
+#include "controls/paint_root.h"
+#include "controls/quick_capture.h"
+#include "controls_fixture.h"
+#include "timers/anim_timer.h"
+#include "winsys/host_api.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
+
+namespace {
+
+using namespace controls_test;
+
+TEST(QuickFlags, SettersKeepStylesInStep) {
+    struct Case {
+        const char* name;
+        TQuickFlags flags;
+        bool opaque, quickTransparent, noStdEvents;
+    };
+    const Case cases[] = {
+        {"initial solid", qfSolid | qfTouchHitTest, true, false, false},
+        {"transparent", qfSolid | qfTransparent, false, true, false},
+        {"back to opaque", qfSolid, true, false, false},
+        {"not solid", 0, true, false, true},
+        {"transparent and not solid", qfTransparent, false, true, true},
+    };
+    TQuickGraphicControl g(nullptr);
+    TQuickCustomControl w(nullptr);
+    EXPECT_EQ(g.QuickFlags(), qfSolid | qfTouchHitTest);
+    EXPECT_EQ(w.QuickFlags(), qfSolid);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.SetQuickFlags(k.flags);
+        w.SetQuickFlags(k.flags);
+        for (TControl* c : {static_cast<TControl*>(&g), static_cast<TControl*>(&w)}) {
+            EXPECT_EQ(c->ControlStyle.Contains(csOpaque), k.opaque);
+            EXPECT_EQ(c->ControlStyle.Contains(csQuickTransparent), k.quickTransparent);
+            EXPECT_EQ(c->ControlStyle.Contains(csNoStdEvents), k.noStdEvents);
+            EXPECT_EQ(QuickCanvasOf(c)->QuickFlags, k.flags);
+        }
+    }
+    // The published booleans are the bits.
+    g.SetQuickFlags(qfSolid);
+    g.SetTransparent(true);
+    g.SetNoScroll(true);
+    EXPECT_EQ(g.QuickFlags(), qfSolid | qfTransparent | qfNoScroll);
+    g.SetSolid(false);
+    EXPECT_TRUE(g.ControlStyle.Contains(csNoStdEvents));
+}
+
+TEST(QuickFlags, PaintRootFlagFollowsSetPaintRoot) {
+    TQuickCustomControl w(nullptr);
+    w.SetPaintRoot(true);
+    EXPECT_EQ(w.QuickFlags() & (qfPaintRoot | qfNoFlicker), qfPaintRoot | qfNoFlicker);
+    ASSERT_NE(w.QuickCanvas()->PaintListIfAny(), nullptr);
+    EXPECT_FALSE(w.QuickCanvas()->PaintListIfAny()->Valid());
+    w.SetPaintRoot(false);
+    EXPECT_EQ(w.QuickFlags() & (qfPaintRoot | qfNoFlicker), qfNoFlicker);
+}
+
+TEST(QuickFlags, FindPaintRootAddsTheOffsetsOfEveryControlPassed) {
+    TQuickCustomControl root(nullptr), inner(nullptr);
+    TQuickGraphicControl leaf(nullptr);
+    root.SetBounds(50, 50, 300, 300);
+    inner.SetBounds(10, 20, 100, 100);
+    inner.SetParent(&root);
+    leaf.SetBounds(3, 4, 10, 10);
+    leaf.SetParent(&inner);
+    TPoint offset;
+    EXPECT_EQ(FindPaintRoot(&leaf, offset), &leaf); // no root anywhere
+    EXPECT_EQ(offset, (TPoint{0, 0}));
+    root.SetPaintRoot(true);
+    EXPECT_EQ(FindPaintRoot(&leaf, offset), &root);
+    EXPECT_EQ(offset, (TPoint{13, 24}));
+    leaf.SetParent(nullptr);
+    inner.SetParent(nullptr);
+}
+
+TEST(QuickFlags, HotRectangleIsTheClientRectangle) {
+    TQuickGraphicControl g(nullptr);
+    g.SetBounds(0, 0, 20, 10);
+    EXPECT_EQ(g.ClientRect(), Rect(0, 0, 20, 10));
+    g.Margins()->SetBounds(1, 2, 3, 4);
+    g.SetHotMargins(true);
+    EXPECT_EQ(g.ClientRect(), Rect(-1, -2, 23, 14));
+    g.SetBounds(0, 0, 30, 10);
+    EXPECT_EQ(g.ClientRect(), Rect(-1, -2, 33, 14));
+}
+
+TEST(QuickFlags, HitTestFollowsSolid) {
+    TQuickGraphicControl g(nullptr);
+    TQuickCustomControl w(nullptr);
+    EXPECT_EQ(g.Perform(CM_HITTEST), winsys::hit::Client);
+    EXPECT_EQ(w.Perform(winsys::msg::NcHitTest), winsys::hit::Client);
+    g.SetSolid(false);
+    w.SetSolid(false);
+    EXPECT_EQ(g.Perform(CM_HITTEST), winsys::hit::Nowhere);
+    EXPECT_EQ(w.Perform(winsys::msg::NcHitTest), winsys::hit::Transparent);
+}
+
+TEST(DisabledFade, StepsFollowTheTimeConstants) {
+    // 17 ms ticks: fully disabled (alpha 100) a little after 600 ms, back to opaque after 300 ms.
+    float fade = 0;
+    int ticks = 0;
+    while (!StepDisabledFade(fade, 17).Done && ticks < 1000) ++ticks;
+    EXPECT_EQ(fade, 1.0f);
+    EXPECT_EQ(DisabledFadeAlpha(fade), 100);
+    EXPECT_GT(ticks * 17, 600);
+    EXPECT_LT(ticks * 17, 700);
+    float at300 = 0;
+    StepDisabledFade(at300, 300);
+    EXPECT_NEAR(at300, 0.9f, 1e-5f);
+    EXPECT_EQ(DisabledFadeAlpha(at300), 256 - 140);
+
+    fade = -1;
+    ticks = 0;
+    while (!StepDisabledFade(fade, 17).Done && ticks < 1000) ++ticks;
+    EXPECT_EQ(fade, 0.0f);
+    EXPECT_EQ(DisabledFadeAlpha(fade), 256);
+    EXPECT_LT(ticks * 17, 350);
+}
+
+TEST(DisabledFade, AControlNotShowingJumpsToTheEnd) {
+    TQuickGraphicControl g(nullptr);
+    g.StartDisabledFade(true);
+    EXPECT_EQ(g.DisabledFade(), 1.0f);
+    EXPECT_EQ(g.FPaintAlpha, 100);
+    g.StartDisabledFade(false);
+    EXPECT_EQ(g.DisabledFade(), 0.0f);
+    EXPECT_EQ(g.FPaintAlpha, 256);
+}
+
+class QuickMouse : public QuickTest {
+protected:
+    void SetUp() override {
+        QuickTest::SetUp();
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
+        root->SetPaintRoot(true);
+        box = new TestBox(form.get(), root, Rect(10, 10, 50, 50), 0x808080);
+        other = new TestPanel(form.get(), root, Bounds(100, 10, 50, 50), 0x404040);
+        form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        form.reset();
+        QuickTest::TearDown();
+    }
+    TOwned<TForm> form;
+    TestPanel* root = nullptr;
+    TestPanel* other = nullptr;
+    TestBox* box = nullptr;
+};
+
+struct UpRecorder : TestPanel {
+    using TestPanel::TestPanel;
+    std::vector<TPoint> ups;
+    void MouseUp(TMouseButton b, TShiftState s, int x, int y) override {
+        ups.push_back(TPoint{x, y});
+        TestPanel::MouseUp(b, s, x, y);
+    }
+};
+
+TEST_F(QuickMouse, QuickCaptureIsReleasedOnlyByItsOwner) {
+    SetQuickCapture(box);
+    EXPECT_EQ(QuickCaptureControl(), box);
+    EXPECT_TRUE(box->MouseCapture());
+    ReleaseQuickCapture(other); // not the remembered one
+    EXPECT_TRUE(box->MouseCapture());
+    ReleaseQuickCapture(box);
+    EXPECT_EQ(QuickCaptureControl(), nullptr);
+    EXPECT_FALSE(box->MouseCapture());
+}
+
+TEST_F(QuickMouse, LosingCaptureToAnotherWindowEndsTheDragWithAnUpOutside) {
+    auto* dragger = new UpRecorder(form.get(), root, Bounds(160, 10, 50, 50), 0x222222);
+    Pump();
+    SetQuickCapture(dragger);
+    // The remembered control takes the capture itself: no up.
+    SetQuickCapture(other);
+    EXPECT_TRUE(dragger->ups.empty());
+    // A window that is not a quick capture takes it from the remembered one.
+    ReleaseQuickCapture(other);
+    SetQuickCapture(dragger);
+    dragger->ups.clear();
+    winsys::set_capture(form->Handle());
+    EXPECT_EQ(dragger->ups, (std::vector<TPoint>{TPoint{-1, -1}}));
+    ReleaseQuickCapture(dragger);
+    winsys::release_capture();
+}
+
+TEST_F(QuickMouse, ContextMenuRequestsOnlyReachTheRightButtonControl) {
+    // A request that did not start with a right press on the control is swallowed.
+    SetRightButtonControl(nullptr);
+    EXPECT_EQ(box->Perform(WM_CONTEXTMENU, 0, winsys::make_point_param(120, 120)), 1);
+    bool raised = false;
+    struct Handler {
+        bool* raised;
+        void Popup(TObject*, TPoint, bool& handled) {
+            *raised = true;
+            handled = true;
+        }
+    } handler{&raised};
+    box->OnContextPopup = TContextPopupEvent(&handler, &Handler::Popup);
+    box->Perform(WM_CONTEXTMENU, 0, winsys::make_point_param(120, 120));
+    EXPECT_FALSE(raised);
+    winsys::headless::inject_mouse_move(TPoint{120, 120});
+    winsys::headless::inject_button(winsys::headless::Button::Right, true);
+    Pump();
+    EXPECT_EQ(RightButtonControl(), box);
+    box->Perform(WM_CONTEXTMENU, 0, winsys::make_point_param(120, 120));
+    EXPECT_TRUE(raised);
+    winsys::headless::inject_button(winsys::headless::Button::Right, false);
+    Pump();
+}
+
+} // namespace
+
+namespace {
+
+using namespace controls_test;
+
+class FadeOnClock : public QuickTest {};
+
+TEST_F(FadeOnClock, DisabledLookFadesInAndOutOnTheAnimationClock) {
+    ASSERT_TRUE(AnimClockAvailable());
+    TOwned<TForm> form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 100, 100, 100);
+    auto* root = new TestPanel(form.get(), form.get(), Rect(0, 0, 100, 100), 0x101010);
+    root->SetPaintRoot(true);
+    auto* box = new TestBox(form.get(), root, Bounds(10, 10, 30, 30), 0xF0F0F0);
+    form->Show();
+    Pump();
+    // Runs the clock in 17 ms steps until the alpha settles; returns the milliseconds it took.
+    auto runUntil = [&](int alpha) {
+        int ms = 0;
+        while (box->FPaintAlpha != alpha && ms < 2000) {
+            clock.advance_ms(17);
+            ms += 17;
+            winsys_pump(2);
+        }
+        return ms;
+    };
+    // The clock may merge ticks; the fade follows the time that passed, not the ticks.
+    box->StartDisabledFade(true);
+    const int in = runUntil(100);
+    EXPECT_EQ(box->FPaintAlpha, 100);
+    EXPECT_GE(in, 600);
+    EXPECT_LE(in, 1200);
+    // Translucent now: blended over the root's background.
+    EXPECT_NE(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
+    box->StartDisabledFade(false);
+    const int out = runUntil(256);
+    EXPECT_EQ(box->FPaintAlpha, 256);
+    EXPECT_GE(out, 250);
+    EXPECT_LE(out, 800);
+    Pump();
+    EXPECT_EQ(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "controls/touch_engine.h"
+#include "controls_fixture.h"
+#include "display/gui_settings.h"
+
+namespace {
+
+using namespace controls_test;
+
+// A control that records, per DoTouch, the identifiers and flags of the points it was shown.
+class Finger : public TestBox {
+public:
+    using TestBox::TestBox;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> calls;
+    std::vector<std::pair<float, float>> positions;
+    void DoTouch(const winsys::TouchInput&) override {
+        TTouchEngine& e = TouchEngine();
+        auto& call = calls.emplace_back();
+        for (int i = 0; i < e.Count(); ++i) {
+            call.emplace_back(e.Point(i).ID, e.Point(i).Flags & (tpInputMask | tpBeganHere));
+            positions.emplace_back(e.Point(i).X, e.Point(i).Y);
+        }
+    }
+};
+
+class Touch : public QuickTest {
+protected:
+    void SetUp() override {
+        QuickTest::SetUp();
+        GuiSettings().InputDeviceType = 2; // a touch screen: windows take raw touch
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
+        root->SetPaintRoot(true);
+        root->ControlStyle.Include(csAcceptsControls);
+        left = new Finger(form.get(), root, Rect(10, 10, 50, 50), 0x808080);
+        right = new Finger(form.get(), root, Bounds(100, 10, 50, 50), 0x808080);
+        plain = new Finger(form.get(), root, Bounds(200, 10, 50, 50), 0x808080);
+        left->ControlStyle.Include(csTouch);
+        right->ControlStyle.Include(csTouch);
+        form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        form.reset();
+        GuiSettings().InputDeviceType = 0;
+        QuickTest::TearDown();
+    }
+    // Screen point in hundredths of a pixel.
+    static winsys::TouchInput In(std::uint32_t id, int x, int y, std::uint32_t flags) {
+        winsys::TouchInput t;
+        t.id = id;
+        t.x = x;
+        t.y = y;
+        t.flags = flags;
+        return t;
+    }
+    void Send(const std::vector<winsys::TouchInput>& inputs) {
+        ASSERT_TRUE(winsys::headless::inject_touch(inputs));
+        Pump();
+    }
+    TOwned<TForm> form;
+    TestPanel* root = nullptr;
+    Finger *left = nullptr, *right = nullptr, *plain = nullptr;
+};
+
+using winsys::touch::Down;
+using winsys::touch::Move;
+using winsys::touch::Up;
+
+TEST_F(Touch, PointsAreGroupedPerControlAndDeliveredOncePerMessage) {
+    Send({In(1, 12050, 12025, Down), In(2, 21000, 12000, Down), In(3, 12500, 12500, Down)});
+    ASSERT_EQ(left->calls.size(), 1u);
+    ASSERT_EQ(right->calls.size(), 1u);
+    // The second finger on the left control did not begin there first.
+    EXPECT_EQ(left->calls[0],
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, Down | tpBeganHere}, {3, Down}}));
+    EXPECT_EQ(right->calls[0],
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, Down | tpBeganHere}}));
+    // Client coordinates keep the sub-pixel part.
+    EXPECT_FLOAT_EQ(left->positions[0].first, 10.5f);
+    EXPECT_FLOAT_EQ(left->positions[0].second, 10.25f);
+    EXPECT_EQ(TouchEngine().EntryCount(), 3);
+
+    // Only the right finger moves: the left control hears nothing.
+    Send({In(1, 12050, 12025, Move), In(2, 21500, 12000, Move), In(3, 12500, 12500, Move)});
+    EXPECT_EQ(left->calls.size(), 1u);
+    ASSERT_EQ(right->calls.size(), 2u);
+    EXPECT_EQ(right->calls[1],
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, Move | tpBeganHere}}));
+
+    Send({In(1, 12050, 12025, Up), In(2, 21500, 12000, Up), In(3, 12500, 12500, Up)});
+    EXPECT_EQ(left->calls.size(), 2u);
+    EXPECT_EQ(TouchEngine().EntryCount(), 0);
+}
+
+TEST_F(Touch, ControlsWithoutTouchStyleGetNoPoints) {
+    Send({In(7, 21000 + 10000, 12000, Down)});
+    EXPECT_TRUE(plain->calls.empty());
+    EXPECT_EQ(TouchEngine().EntryCount(), 0);
+}
+
+TEST_F(Touch, AMessageWithoutChangeCallsNothing) {
+    Send({In(1, 12000, 12000, Down)});
+    Send({In(1, 12000, 12000, Move)});
+    Send({In(1, 12000, 12000, Move)});
+    EXPECT_EQ(left->calls.size(), 1u);
+}
+
+TEST_F(Touch, DestroyingTheControlUnderAFingerDropsItsPoints) {
+    Send({In(1, 12000, 12000, Down), In(2, 21000, 12000, Down)});
+    delete left;
+    left = nullptr;
+    Send({In(1, 12500, 12000, Move), In(2, 21500, 12000, Move)});
+    EXPECT_EQ(right->calls.size(), 2u);
+    EXPECT_EQ(TouchEngine().EntryCount(), 1);
+    Send({In(2, 21500, 12000, Up)});
+    EXPECT_EQ(TouchEngine().EntryCount(), 0);
+}
+
+TEST_F(Touch, TravelIsMeasuredFromTheTakenStart) {
+    struct Taker : Finger {
+        using Finger::Finger;
+        float dx = 0, dy = 0;
+        TTouchPhase phase = tpNone;
+        void DoTouch(const winsys::TouchInput& in) override {
+            TTouchEngine& e = TouchEngine();
+            if (e.IsDown(0)) e.Take(0);
+            phase = e.Travel(0, dx, dy);
+            Finger::DoTouch(in);
+        }
+    };
+    auto* taker = new Taker(form.get(), root, Bounds(10, 100, 50, 50), 0x808080);
+    taker->ControlStyle.Include(csTouch);
+    Pump();
+    Send({In(4, 12000, 22000, Down)});
+    EXPECT_EQ(taker->phase, tpDown);
+    Send({In(4, 12500, 21000, Move)});
+    EXPECT_EQ(taker->phase, tpMoving);
+    EXPECT_FLOAT_EQ(taker->dx, 5.0f);
+    EXPECT_FLOAT_EQ(taker->dy, -10.0f);
+    Send({In(4, 12500, 21000, Up)});
+    EXPECT_EQ(taker->phase, tpUp);
+}
+
+} // namespace
