@@ -186,7 +186,15 @@ void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
             if (len <= 0) continue;
             std::uint32_t* d = row + x;
             if (!run) {
-                BlendRowSolid(d, colour, covers, len);
+                // Edge spans are mostly a pixel or two: not worth the vector call.
+                if (len < 8) {
+                    for (int i = 0; i < len; ++i) {
+                        const std::uint32_t c = MulBytes(colour, covers[i]);
+                        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+                    }
+                } else {
+                    BlendRowSolid(d, colour, covers, len);
+                }
                 continue;
             }
             const std::uint32_t c = MulBytes(colour, *covers);
