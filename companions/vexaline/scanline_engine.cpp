@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace vexaline {
@@ -52,6 +53,36 @@ agg::int8u RampByte(std::uint16_t v) {
     return static_cast<agg::int8u>(std::min<unsigned>(255, (v + RampScale / 2) / RampScale));
 }
 
+// Device coordinates as the rasteriser may take them: not-a-number becomes 0 and the rest stays
+// within a range whose clipping arithmetic is exact enough and finite.
+template <class Source>
+class SafeVertices {
+public:
+    explicit SafeVertices(Source& source) : source_(source) {}
+    void rewind(unsigned id) { source_.rewind(id); }
+    unsigned vertex(double* x, double* y) {
+        const unsigned cmd = source_.vertex(x, y);
+        if (agg::is_vertex(cmd)) {
+            *x = Clean(*x);
+            *y = Clean(*y);
+        }
+        return cmd;
+    }
+
+private:
+    static double Clean(double v) {
+        constexpr double Limit = 1e12;
+        return v == v ? std::clamp(v, -Limit, Limit) : 0.0;
+    }
+    Source& source_;
+};
+
+template <class Source>
+void AddSafe(Rasterizer& ras, Source& source) {
+    SafeVertices<Source> safe(source);
+    ras.add_path(safe);
+}
+
 // A premultiplied colour as the 32-bit pixel it is in memory (B, G, R, A).
 std::uint32_t Pack(const agg::rgba8& c) {
     return std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 | std::uint32_t(c.a) << 24;
@@ -81,7 +112,7 @@ BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* cover
 // premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
 // is opaque, so fully covered runs are copied.
 template <class Gen>
-void BlendSpans(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
                 std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
                 const Gen& gen) {
     if (!ras.rewind_scanlines()) return;
@@ -131,8 +162,8 @@ BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, 
 
 // One colour over the rasteriser's coverage, inside the clip box; runs of one cover are filled or
 // blended as a whole.
-void BlendSolid(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
-                int x1, int y1, int x2, int y2, std::uint32_t colour) {
+void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer, int x1, int y1, int x2,
+                int y2, std::uint32_t colour) {
     if (!ras.rewind_scanlines()) return;
     sl.reset(ras.min_x(), ras.max_x());
     const bool opaque = colour >= 0xFF000000u;
@@ -155,7 +186,15 @@ void BlendSolid(agg::rasterizer_scanline_aa<>& ras, agg::scanline_p8& sl, agg::r
             if (len <= 0) continue;
             std::uint32_t* d = row + x;
             if (!run) {
-                BlendRowSolid(d, colour, covers, len);
+                // Edge spans are mostly a pixel or two: not worth the vector call.
+                if (len < 8) {
+                    for (int i = 0; i < len; ++i) {
+                        const std::uint32_t c = MulBytes(colour, covers[i]);
+                        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+                    }
+                } else {
+                    BlendRowSolid(d, colour, covers, len);
+                }
                 continue;
             }
             const std::uint32_t c = MulBytes(colour, *covers);
@@ -330,15 +369,18 @@ void ScanlineEngine::ResetTransform() {
 }
 
 void ScanlineEngine::Rotate(double angle) {
+    if (!Finite({angle})) return;
     // Counter-clockwise on a y-down screen is a negative angle in the y-down matrix.
     transform_ *= agg::trans_affine_rotation(-angle);
 }
 
 void ScanlineEngine::Scale(double sx, double sy) {
+    if (!Finite({sx, sy})) return;
     transform_ *= agg::trans_affine_scaling(sx, sy);
 }
 
 void ScanlineEngine::Translate(double dx, double dy) {
+    if (!Finite({dx, dy})) return;
     transform_ *= agg::trans_affine_translation(dx, dy);
 }
 
@@ -351,11 +393,19 @@ bool ScanlineEngine::CurrentPointExists() const {
     return path_.total_vertices() > 0 && agg::is_vertex(path_.last_vertex(&x, &y));
 }
 
+bool ScanlineEngine::Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 void ScanlineEngine::MoveTo(double x, double y) {
+    if (!Finite({x, y})) return;
     path_.move_to(x, y);
 }
 
 void ScanlineEngine::LineTo(double x, double y) {
+    if (!Finite({x, y})) return;
     if (CurrentPointExists()) {
         path_.line_to(x, y);
     } else {
@@ -364,16 +414,19 @@ void ScanlineEngine::LineTo(double x, double y) {
 }
 
 void ScanlineEngine::QuadricCurveTo(double cx, double cy, double x, double y) {
+    if (!Finite({cx, cy, x, y})) return;
     if (!CurrentPointExists()) path_.move_to(cx, cy);
     path_.curve3(cx, cy, x, y);
 }
 
 void ScanlineEngine::CubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!Finite({c1x, c1y, c2x, c2y, x, y})) return;
     if (!CurrentPointExists()) path_.move_to(c1x, c1y);
     path_.curve4(c1x, c1y, c2x, c2y, x, y);
 }
 
 void ScanlineEngine::AddEllipse(double cx, double cy, double rx, double ry, int direction) {
+    if (!Finite({cx, cy, rx, ry})) return;
     // Clockwise on the y-down screen runs from +x towards +y.
     const double s = direction == 1 ? 1.0 : -1.0;
     const double kx = rx * ArcKappa;
@@ -399,7 +452,7 @@ void ScanlineEngine::AddFillArea() {
     agg::conv_curve<agg::path_storage> curves(path_);
     curves.approximation_scale(ApproximationScale());
     agg::conv_transform<decltype(curves)> device(curves, transform_);
-    rasterizer_.add_path(device);
+    AddSafe(rasterizer_, device);
 }
 
 void ScanlineEngine::AddStrokeArea() {
@@ -412,7 +465,7 @@ void ScanlineEngine::AddStrokeArea() {
         stroke.line_cap(AggCap(cap_));
         stroke.approximation_scale(ApproximationScale());
         agg::conv_transform<decltype(stroke)> device(stroke, transform_);
-        rasterizer_.add_path(device);
+        AddSafe(rasterizer_, device);
         return;
     }
     agg::conv_contour<decltype(curves)> contour(curves);
@@ -423,7 +476,7 @@ void ScanlineEngine::AddStrokeArea() {
         // The figure grown by the outer offset, filled.
         contour.width(2 * offsetOuter_); // the contour moves by half its width
         agg::conv_transform<decltype(contour)> device(contour, transform_);
-        rasterizer_.add_path(device);
+        AddSafe(rasterizer_, device);
         return;
     }
     // The band [outer - reach, outer] is a line of width reach centred on the contour halfway.
@@ -433,7 +486,7 @@ void ScanlineEngine::AddStrokeArea() {
     stroke.line_join(AggJoin(join_));
     stroke.approximation_scale(ApproximationScale());
     agg::conv_transform<decltype(stroke)> device(stroke, transform_);
-    rasterizer_.add_path(device);
+    AddSafe(rasterizer_, device);
 }
 
 void ScanlineEngine::ApplyClipToRasterizer() {
@@ -545,19 +598,20 @@ void ScanlineEngine::ClipBox(int x1, int y1, int x2, int y2) {
 }
 
 bool ScanlineEngine::HitTest(double x, double y, int mode) {
+    transform_.transform(&x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    constexpr double Limit = 1 << 22;
+    const double px = std::floor(std::clamp(x, -Limit, Limit));
+    const double py = std::floor(std::clamp(y, -Limit, Limit));
+    // Only the cell of the point matters; clipping to it keeps far geometry out of the integers.
     rasterizer_.reset();
-    rasterizer_.reset_clipping();
+    rasterizer_.clip_box(px - 1, py - 1, px + 2, py + 2);
     if (mode == 1) {
         AddStrokeArea();
     } else {
         AddFillArea();
     }
-    transform_.transform(&x, &y);
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    constexpr double Limit = 1 << 24;
-    const int px = static_cast<int>(std::floor(std::clamp(x, -Limit, Limit)));
-    const int py = static_cast<int>(std::floor(std::clamp(y, -Limit, Limit)));
-    return rasterizer_.hit_test(px, py);
+    return rasterizer_.hit_test(static_cast<int>(px), static_cast<int>(py));
 }
 
 void ScanlineEngine::DetailFactor(double factor) {

@@ -12,9 +12,14 @@
 #include <agg_trans_affine.h>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace vexaline {
+
+// Clipping in floating point before the conversion to the rasteriser's integers, so that far
+// coordinates are cut at the clip box instead of overflowing.
+using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 class ScanlineEngine final : public Engine {
 public:
@@ -63,6 +68,7 @@ public:
     };
 
 private:
+    static bool Finite(std::initializer_list<double> values);
     bool CurrentPointExists() const;
     double ApproximationScale() const;
     // Feeds the rasteriser with the fill area or the stroke area of the current path.
@@ -72,7 +78,7 @@ private:
     void ApplyClipToRasterizer();
 
     agg::rendering_buffer buffer_;
-    agg::rasterizer_scanline_aa<> rasterizer_;
+    Rasterizer rasterizer_;
     agg::scanline_p8 packedScanline_;
     agg::path_storage path_;
     std::vector<std::uint32_t> spanColours_;

@@ -47,7 +47,8 @@ enum LineJoin : int { JoinMiter = 0, JoinBevel = 1, JoinRound = 2 };
 enum LineCap : int { CapButt = 0, CapSquare = 1, CapRound = 2 };
 
 // Colours are pixel colours 0xAARRGGBB with straight alpha; the engine premultiplies them.
-// Coordinates are user coordinates mapped to the attached buffer by the current transform.
+// Coordinates are user coordinates mapped to the attached buffer by the current transform. Path
+// points and transform steps that are not finite numbers are ignored.
 class Engine {
 public:
     // 0: frees the engine.

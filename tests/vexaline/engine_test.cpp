@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 using vexaline::Engine;
@@ -282,6 +283,29 @@ TEST_F(EngineTest, UnknownModeAndUnattachedEngineDrawNothing) {
     c.engine->Attach(nullptr, 10, 10, 40);
     c.engine->DrawPath(vexaline::DrawFill);
     EXPECT_EQ(c.CoveredPixels(), 0);
+}
+
+TEST_F(EngineTest, FarAndNonFiniteCoordinatesAreSafe) {
+    EngineCanvas c(lib_, 10, 10);
+    c.engine->FillColor(0xFFFFFFFFu);
+    c.engine->LineColor(0xFFFFFFFFu);
+    // A triangle reaching far outside still fills what it covers.
+    c.engine->ResetPath();
+    c.engine->MoveTo(-1e12, -1e12);
+    c.engine->LineTo(1e12, -1e12);
+    c.engine->LineTo(0, 1e12);
+    c.engine->ClosePolygon();
+    c.engine->DrawPath(vexaline::DrawFillAndStroke);
+    EXPECT_EQ(c.At(5, 5), 0xFFFFFFFFu);
+    // Points that are not numbers are left out of the path.
+    EngineCanvas n(lib_, 10, 10);
+    n.engine->FillColor(0xFFFFFFFFu);
+    Square(n.engine, 2, 2, 8, 8);
+    n.engine->LineTo(std::nan(""), 3);
+    n.engine->CubicCurveTo(1, std::numeric_limits<double>::infinity(), 2, 2, 3, 3);
+    n.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(n.At(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(n.At(0, 0), 0u);
 }
 
 void FillRamp(vexaline::RampEntry* ramp, std::uint8_t from, std::uint8_t to) {
