@@ -29,6 +29,10 @@ void TQuickCustomControl::DisabledFadeTick() {
     ApplyDisabledFade(this, FDisabledFade, step);
 }
 
+void TQuickCustomControl::StartDisabledFade(bool on) {
+    BeginDisabledFade(this, FDisabledFade, on);
+}
+
 TExtraQuickCustomControl::TExtraQuickCustomControl(TComponent* AOwner) : TQuickCustomControl(AOwner) {}
 
 void TExtraQuickCustomControl::SetFillAlpha(int value) {

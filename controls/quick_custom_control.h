@@ -24,6 +24,8 @@ public:
     virtual void DisabledFadeTick();
     float DisabledFade() const { return FDisabledFade; }
     void DisabledFadeClock(TObject*) { DisabledFadeTick(); }
+    // Starts fading to the disabled look (on) or back (off).
+    void StartDisabledFade(bool on);
 
 protected:
     void WMPaint(TMessage& message) override;

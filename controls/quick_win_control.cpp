@@ -8,6 +8,7 @@
 #include "display/gui_settings.h"
 #include "winsys/input.h"
 #include "winsys/paint.h"
+#include "winsys/window.h"
 
 #include <cmath>
 
@@ -75,12 +76,26 @@ void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     const bool visible = HandleAllocated() && Visible() && Parent();
     if (visible) Invalidate();
-    const bool aligning = Parent() && Parent()->AlignDisabled();
+    const bool aligning = Parent() && Parent()->AlignDisabled() && !ControlState.Contains(csAligning);
     if (aligning) ControlState.Include(csAligning);
     TWinControl::SetBounds(left, top, width, height);
     if (aligning) ControlState.Exclude(csAligning);
     InvalidatePaintList(this);
     if (visible && ((FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect())) Invalidate();
+}
+
+void TQuickWinControl::UpdateBounds(int left, int top, int width, int height) {
+    if (!HandleAllocated() || !(FQuickFlags & qfTransparent)) {
+        TWinControl::UpdateBounds(left, top, width, height);
+        return;
+    }
+    // The old pixels of a transparent window show what lay behind it there: never carry them.
+    const bool resized = width != Width() || height != Height();
+    TControl::UpdateBounds(left, top, width, height);
+    winsys::set_window_pos(WindowHandle(), 0, left, top, width, height,
+                           winsys::swp::NoZOrder | winsys::swp::NoActivate | winsys::swp::NoCopyBits |
+                               (resized ? 0u : static_cast<std::uint32_t>(winsys::swp::NoSize)));
+    if (resized) Realign();
 }
 
 void TQuickWinControl::Invalidate() {
@@ -108,7 +123,7 @@ void TQuickWinControl::SetParent(TWinControl* parent) {
 
 void TQuickWinControl::CMVisibleChanged(TMessage& m) {
     const bool wasShown = HandleAllocated() && winsys::is_window_visible(WindowHandle());
-    if (wasShown && !Visible()) Invalidate(); // what the root still shows of it
+    if (wasShown && !Visible() && QuickCanvas()) InvalidateQuickWindow(this, GetRect_Outside(), true);
     InvalidatePaintList(this);
     TWinControl::CMVisibleChanged(m);
     InvalidatePaintList(this);

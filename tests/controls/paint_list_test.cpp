@@ -244,6 +244,24 @@ TEST_F(PaintRootTree, HidingAndShowingKeepThePixelsRight) {
     EXPECT_EQ(WindowPixels(root), Reference());
 }
 
+TEST_F(PaintRootTree, HidingInvalidatesWhatWasSeenOfTheControl) {
+    // From a valid list: exactly what was visible; a hidden control behind A: nothing.
+    h->Hide();
+    EXPECT_TRUE(UpdateRegion(root).empty());
+    a->Hide();
+    EXPECT_EQ(UpdateRegion(root), Region(a->BoundsRect()) - Region(b->BoundsRect()));
+    Pump();
+    // After a layout change nobody knows any more what was seen: all of it.
+    a->Show();
+    Pump();
+    d->SetBounds(0, 130, 10, 10);
+    Pump();
+    InvalidatePaintList(root);
+    b->Hide();
+    EXPECT_EQ(UpdateRegion(root), Region(b->BoundsRect()));
+    Pump();
+}
+
 TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {
     TDIB out(40, 40, 32, true);
     c->PaintTo(out, 0, 0);
