@@ -25,12 +25,12 @@ void TQuickCustomControl::WndProc(TMessage& m) {
 }
 
 void TQuickCustomControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, AnimationElapsedMs());
+    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
     ApplyDisabledFade(this, FDisabledFade, step);
 }
 
 void TQuickCustomControl::StartDisabledFade(bool on) {
-    BeginDisabledFade(this, FDisabledFade, on);
+    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 TExtraQuickCustomControl::TExtraQuickCustomControl(TComponent* AOwner) : TQuickCustomControl(AOwner) {}

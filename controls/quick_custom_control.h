@@ -34,6 +34,7 @@ protected:
 
 private:
     float FDisabledFade = 0;
+    std::int64_t FFadeStep = 0; // time of the last fade step
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
 };
 

@@ -24,6 +24,8 @@ TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner)
 }
 
 TQuickGraphicControl::~TQuickGraphicControl() {
+    // Leave the parent while the whole object still answers for itself.
+    BeforeDestruction();
     RemoveAnimationTicks(this);
     ForgetQuickControl(this);
 }
@@ -211,12 +213,12 @@ void TQuickGraphicControl::PaintBackgroundTo(TDIB& dib, int x, int y) {
 }
 
 void TQuickGraphicControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, AnimationElapsedMs());
+    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
     ApplyDisabledFade(this, FDisabledFade, step);
 }
 
 void TQuickGraphicControl::StartDisabledFade(bool on) {
-    BeginDisabledFade(this, FDisabledFade, on);
+    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 void TQuickGraphicControl::SetZOrder(bool top) {

@@ -20,6 +20,7 @@ TQuickWinControl::TQuickWinControl(TComponent* AOwner)
 }
 
 TQuickWinControl::~TQuickWinControl() {
+    BeforeDestruction();
     RemoveAnimationTicks(this);
     ForgetQuickControl(this);
 }
@@ -111,7 +112,11 @@ void TQuickWinControl::InvalidateRect(const TRect& r) {
 
 void TQuickWinControl::SetParent(TWinControl* parent) {
     if (parent == Parent()) return;
-    if (Parent()) InvalidatePaintList(Parent());
+    if (Parent()) {
+        // The root painted it: what it showed must be painted again without it.
+        if (Visible() && QuickCanvas()) InvalidateQuickWindow(this, GetRect_Outside(), true);
+        InvalidatePaintList(Parent());
+    }
     TWinControl::SetParent(parent);
     if (!Parent()) return;
     InvalidatePaintList(Parent());

@@ -1,6 +1,7 @@
 #include "controls/paint_root.h"
 #include "controls_fixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,9 +53,10 @@ protected:
     }
 
     // What painting every control on its own, back to front, with blending, gives.
-    std::vector<std::uint32_t> Reference() {
+    std::vector<std::uint32_t> Reference(const std::vector<TControl*>& gone = {}) {
         TDIB ref(200, 150, 32, true);
         auto paint = [&](TControl* control, TPoint at, TPixelColor base, TRect clip) {
+            if (std::find(gone.begin(), gone.end(), control) != gone.end()) return;
             TDIB layer(200, 150, 32, true);
             ref.CopyTo(layer, 0, 0, ref.Bounds());
             layer.SetClip(clip);
@@ -151,7 +153,15 @@ TEST_F(PaintRootTree, OverlayAndUnlistedFlagsShapeTheList) {
 }
 
 TEST_F(PaintRootTree, OnePaintGivesThePixelsOfPaintingEachControlInZOrder) {
-    EXPECT_EQ(WindowPixels(root), Reference());
+    const auto pixels = WindowPixels(root);
+    EXPECT_EQ(pixels, Reference());
+    // For a person to look at: the tree as the root painted it.
+    TDIB shot(200, 150, 32, true);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            *reinterpret_cast<std::uint32_t*>(shot.PixelAddress(x, y)) =
+                pixels[static_cast<std::size_t>(y) * 200 + x];
+    shot.SaveToFile(std::string(VORNEX_GALLERY_DIR) + "/controls_paint_root.png");
     // Repainting parts of it (a translucent control, an area across several) changes nothing.
     ResetCounts();
     c->Invalidate();
@@ -260,6 +270,15 @@ TEST_F(PaintRootTree, HidingInvalidatesWhatWasSeenOfTheControl) {
     b->Hide();
     EXPECT_EQ(UpdateRegion(root), Region(b->BoundsRect()));
     Pump();
+}
+
+TEST_F(PaintRootTree, DestroyedControlsLeaveThePicture) {
+    std::vector<TControl*> gone{c, w2};
+    delete c;
+    delete w2;
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference(gone));
+    EXPECT_EQ(ListOf(root).Find(gone[0]), nullptr);
 }
 
 TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {
