@@ -56,7 +56,6 @@ protected:
     std::vector<std::uint32_t> Reference(const std::vector<TControl*>& gone = {}) {
         TDIB ref(200, 150, 32, true);
         auto paint = [&](TControl* control, TPoint at, TPixelColor base, TRect clip) {
-            if (std::find(gone.begin(), gone.end(), control) != gone.end()) return;
             TDIB layer(200, 150, 32, true);
             ref.CopyTo(layer, 0, 0, ref.Bounds());
             layer.SetClip(clip);
@@ -70,12 +69,15 @@ protected:
             else if (alpha > 0)
                 layer.AlphaBlendTo(ref, 0, 0, ref.Bounds(), -alpha);
         };
+        auto here = [&](TControl* control) {
+            return std::find(gone.begin(), gone.end(), control) == gone.end();
+        };
         paint(root, {0, 0}, root->Base, ref.Bounds());
         for (TestBox* box : {h, a, b, d, c})
-            paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
+            if (here(box)) paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
         paint(w1, {20, 80}, w1->Base, w1->BoundsRect());
         paint(w1a, {25, 85}, w1a->Base, Rect(25, 85, 45, 105));
-        paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
+        if (here(w2)) paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
         std::vector<std::uint32_t> out;
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < 200; ++x)
