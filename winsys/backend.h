@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,16 @@ public:
     virtual double refresh_hz() = 0; // 0 unknown
     virtual int composition() = 0;
     virtual bool cursor_shadow() = 0;
+
+    // The process now holds clipboard data of that format (kept by the core); false when other
+    // programs cannot be told.
+    virtual bool clipboard_publish(std::uint32_t format) = 0;
+    // True while the data offered to other programs is the process's own.
+    virtual bool clipboard_owned() = 0;
+    // Data of another program; runs with the core lock released. Nothing when none is offered.
+    virtual std::optional<std::vector<std::uint8_t>> clipboard_fetch(std::uint32_t format) = 0;
+    // What the clipboard holds for a request from another program (called by the back end).
+    std::function<std::optional<std::vector<std::uint8_t>>(std::uint32_t)> clipboard_source;
 
     // Modal; runs with the core lock released.
     virtual int message_box(Wnd owner, const std::u16string& text, const std::u16string& title,

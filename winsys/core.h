@@ -99,7 +99,9 @@ struct ThreadQueue {
 // Raw input from a back end or injection, routed lazily when a thread retrieves messages, so
 // capture and focus changes made by earlier messages apply to later ones.
 struct RawInput {
-    enum class Kind { Move, Button, Wheel, Key, Touch, Leave } kind = Kind::Move;
+    // Focus: a back end's surface `window` gained (down) or lost the desktop's focus.
+    enum class Kind { Move, Button, Wheel, Key, Touch, Leave, Focus } kind = Kind::Move;
+    Wnd window = 0;
     TPoint pt;      // screen
     int button = 0; // 0 left, 1 right, 2 middle, 3 X1, 4 X2
     bool down = false;
@@ -123,6 +125,9 @@ struct CursorRec {
 };
 
 struct Core {
+    // The back end's thread reads the tables below: stop it before they go.
+    ~Core() { backend.reset(); }
+
     std::recursive_mutex m;
     std::unique_ptr<Backend> backend;
 
@@ -152,6 +157,7 @@ struct Core {
     } last_click;
     std::optional<TRect> confine;
     std::unordered_map<LParam, std::vector<TouchInput>> touch_handles;
+    std::unordered_map<std::uint32_t, Wnd> touch_owner; // finger id -> window it went down on
     LParam next_touch_handle = 1;
 
     // cursors
@@ -210,6 +216,9 @@ Message make_message(Wnd w, Msg m, WParam wp, LParam lp);
 // Thread-wide pending work check for waits (lock held).
 bool has_pending_locked(ThreadQueue& q);
 std::int64_t next_timer_due_locked(ThreadQueue& q); // INT64_MAX when none
+
+// The process's own clipboard data (dialogs.cpp), for back ends serving other programs.
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format);
 
 void clock_changed(); // a manual clock moved: wake waiters
 bool clock_is_manual();

@@ -20,7 +20,7 @@ int message_box(Wnd owner, std::u16string_view text, std::u16string_view title, 
 
 namespace {
 
-// The clipboard of this process. Other programs do not see it (no selection protocol yet).
+// What this process put on the clipboard; other programs get it through the back end.
 struct Clipboard {
     std::mutex m;
     std::map<std::uint32_t, std::vector<std::uint8_t>> formats;
@@ -33,14 +33,9 @@ Clipboard& clipboard() {
 
 } // namespace
 
-bool clipboard_set(std::uint32_t format, const std::vector<std::uint8_t>& data) {
-    Clipboard& c = clipboard();
-    std::lock_guard lock(c.m);
-    c.formats[format] = data;
-    return true;
-}
+namespace detail {
 
-std::optional<std::vector<std::uint8_t>> clipboard_get(std::uint32_t format) {
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format) {
     Clipboard& c = clipboard();
     std::lock_guard lock(c.m);
     auto it = c.formats.find(format);
@@ -48,10 +43,45 @@ std::optional<std::vector<std::uint8_t>> clipboard_get(std::uint32_t format) {
     return it->second;
 }
 
+} // namespace detail
+
+namespace {
+
+Backend* backend() {
+    Core& c = core();
+    Lock lock(c.m);
+    return c.backend.get();
+}
+
+} // namespace
+
+bool clipboard_set(std::uint32_t format, const std::vector<std::uint8_t>& data) {
+    Backend* b = backend();
+    {
+        Clipboard& c = clipboard();
+        std::lock_guard lock(c.m);
+        // Taking the clipboard replaces whatever it held, as with any other program's data.
+        if (!b->clipboard_owned()) c.formats.clear();
+        c.formats[format] = data;
+    }
+    Core& c = core();
+    Lock lock(c.m);
+    return b->clipboard_publish(format);
+}
+
+std::optional<std::vector<std::uint8_t>> clipboard_get(std::uint32_t format) {
+    Backend* b = backend();
+    bool owned;
+    {
+        Core& c = core();
+        Lock lock(c.m);
+        owned = b->clipboard_owned();
+    }
+    return owned ? clipboard_local(format) : b->clipboard_fetch(format);
+}
+
 bool clipboard_has(std::uint32_t format) {
-    Clipboard& c = clipboard();
-    std::lock_guard lock(c.m);
-    return c.formats.contains(format);
+    return clipboard_get(format).has_value();
 }
 
 void clipboard_clear() {

@@ -255,52 +255,83 @@ void route_key(const RawInput& in) {
     Wnd target;
     LParam lp;
     Msg m;
-    int vkey = in.vk;
+    int code = in.vk;
     {
         Lock lock(c.m);
-        if (vkey < 0 || vkey > 255) return;
-        const bool was_down = c.keys[vkey] != 0;
-        c.keys[vkey] = in.down ? 1 : 0;
-        if (in.down && !was_down) c.toggles[vkey] ^= 1;
+        if (in.vk <= 0 || in.vk > 255) return;
+        const bool was_down = c.keys[in.vk] != 0;
+        c.keys[in.vk] = in.down ? 1 : 0;
+        if (in.down && !was_down) c.toggles[in.vk] ^= 1;
+        // Messages carry the plain modifier code; the right-hand keys are marked extended. The
+        // plain code's state tells whether either side is down.
         bool extended = in.extended;
-        // Messages carry the plain modifier code; right-hand keys are marked extended.
-        if (vkey == vk::LShift || vkey == vk::RShift) vkey = vk::Shift;
-        if (vkey == vk::LControl || vkey == vk::RControl)
-            extended = extended || vkey == vk::RControl, vkey = vk::Control;
-        if (in.vk == vk::RControl) extended = true;
-        if (vkey == vk::LMenu || vkey == vk::RMenu) {
-            extended = extended || in.vk == vk::RMenu;
-            vkey = vk::Menu;
+        auto either = [&](int plain, int left, int right) {
+            code = plain;
+            c.keys[plain] = (c.keys[left] || c.keys[right]) ? 1 : 0;
+        };
+        switch (in.vk) {
+        case vk::LShift:
+        case vk::RShift:
+            either(vk::Shift, vk::LShift, vk::RShift);
+            break;
+        case vk::LControl:
+            either(vk::Control, vk::LControl, vk::RControl);
+            break;
+        case vk::RControl:
+            either(vk::Control, vk::LControl, vk::RControl);
+            extended = true;
+            break;
+        case vk::LMenu:
+            either(vk::Menu, vk::LMenu, vk::RMenu);
+            break;
+        case vk::RMenu:
+            either(vk::Menu, vk::LMenu, vk::RMenu);
+            extended = true;
+            break;
+        default:
+            break;
         }
-        c.keys[vk::Shift] = (c.keys[vk::LShift] || c.keys[vk::RShift]) ? 1 : 0;
-        c.keys[vk::Control] = (c.keys[vk::LControl] || c.keys[vk::RControl]) ? 1 : 0;
-        c.keys[vk::Menu] = (c.keys[vk::LMenu] || c.keys[vk::RMenu]) ? 1 : 0;
-        if (in.vk == vk::Shift || in.vk == vk::Control || in.vk == vk::Menu) c.keys[in.vk] = in.down ? 1 : 0;
         const bool alt = c.keys[vk::Menu] != 0;
         const bool ctrl = c.keys[vk::Control] != 0;
-        const bool sys = (alt || vkey == vk::Menu || vkey == vk::F1 + 9) && !ctrl;
+        // Alt combinations and F10 are system keys, unless Ctrl makes them ordinary shortcuts.
+        const bool sys = (alt || code == vk::F1 + 9) && !ctrl;
         m = in.down ? (sys ? msg::SysKeyDown : msg::KeyDown) : (sys ? msg::SysKeyUp : msg::KeyUp);
         lp = 1 | (extended ? kKeyExtended : 0) | (alt ? kKeyAltDown : 0) | (was_down ? kKeyWasDown : 0) |
              (in.down ? 0 : kKeyReleased);
         target = c.focus ? c.focus : c.active;
     }
-    if (target) post_to(target, m, static_cast<WParam>(vkey), lp, in.down ? in.ch : 0, in.pt, in.time);
+    if (target) post_to(target, m, static_cast<WParam>(code), lp, in.down ? in.ch : 0, in.pt, in.time);
 }
 
 void route_touch(const RawInput& in) {
     Core& c = core();
     if (in.touches.empty()) return;
     const TPoint first{in.touches.front().x / 100, in.touches.front().y / 100};
-    const Hit h = hit_at(first);
+    // A finger stays with the window it went down on, wherever it moves.
+    Wnd target = 0;
+    {
+        Lock lock(c.m);
+        if (auto it = c.touch_owner.find(in.touches.front().id);
+            it != c.touch_owner.end() && c.find(it->second))
+            target = it->second;
+    }
+    if (target == 0) target = hit_at(first).window;
     bool registered = false;
     {
         Lock lock(c.m);
-        WindowRec* w = c.find(h.window);
+        for (const TouchInput& t : in.touches) {
+            if (t.flags & touch::Up) {
+                c.touch_owner.erase(t.id);
+            } else if (t.flags & touch::Down) {
+                c.touch_owner[t.id] = target;
+            }
+        }
+        WindowRec* w = c.find(target);
         registered = w != nullptr && w->touch;
         if (registered) {
             const LParam handle = c.next_touch_handle++;
             c.touch_handles[handle] = in.touches;
-            Message out = make_message(h.window, msg::Touch, in.touches.size(), handle);
+            Message out = make_message(target, msg::Touch, in.touches.size(), handle);
             out.time = in.time;
             post_input_locked(*w, out);
             return;
@@ -395,6 +426,14 @@ bool route_one_raw_input() {
     case RawInput::Kind::Leave:
         update_hover(0, in);
         break;
+    case RawInput::Kind::Focus:
+        if (in.down) {
+            if (is_window(in.window) && !(window_ex_style(in.window) & ex_style::NoActivate))
+                set_active_window(in.window);
+        } else if (active_window() == in.window) {
+            set_active_window(0);
+        }
+        break;
     }
     return true;
 }
@@ -412,6 +451,7 @@ void drop_window_input_state_locked(Wnd w) {
     }
     if (c.hover == w) c.hover = 0;
     if (c.last_click.window == w) c.last_click = Core::Click{};
+    std::erase_if(c.touch_owner, [w](const auto& entry) { return entry.second == w; });
 }
 
 } // namespace detail

@@ -141,19 +141,27 @@ Region visible_region(Wnd window) {
 
 bool begin_paint(Wnd window, PaintInfo& info) {
     Core& c = core();
-    Lock lock(c.m);
     info = PaintInfo{};
-    WindowRec* w = c.find(window);
-    if (w == nullptr) return false;
-    info.clip = w->update & visible_region_locked(*w);
-    info.erase = w->erase;
-    w->update.clear();
-    w->erase = false;
-    if (!visible_locked(*w)) {
-        info.clip.clear();
-        return false;
+    {
+        Lock lock(c.m);
+        WindowRec* w = c.find(window);
+        if (w == nullptr) return false;
+        info.clip = w->update & visible_region_locked(*w);
+        info.erase = w->erase;
+        w->update.clear();
+        w->erase = false;
+        if (!visible_locked(*w)) {
+            info.clip.clear();
+            return false;
+        }
     }
-    return fill_target(*w, info);
+    // The window erases its background first when the invalidation asked for it; an answer of
+    // non-zero says it did.
+    if (info.erase && !info.clip.empty() && send_message(window, msg::EraseBackground, 0, 0) != 0)
+        info.erase = false;
+    Lock lock(c.m);
+    WindowRec* w = c.find(window);
+    return w != nullptr && fill_target(*w, info);
 }
 
 void end_paint(Wnd window, const PaintInfo& info) {

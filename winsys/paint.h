@@ -51,8 +51,9 @@ struct PaintInfo {
     PixelTarget target; // the top-level's backing store, origin at the window, clip = clip_box
 };
 
-// Takes the update region (the window becomes valid) and hands out the target. False for an
-// invalid or hidden window (the update is still taken).
+// Takes the update region (the window becomes valid) and hands out the target. When the update
+// asked for erasing, msg::EraseBackground is sent first (`erase` stays true when it answers 0).
+// False for an invalid or hidden window (the update is still taken).
 WINSYS_API bool begin_paint(Wnd window, PaintInfo& info);
 // Shows the painted area.
 WINSYS_API void end_paint(Wnd window, const PaintInfo& info);

@@ -203,6 +203,17 @@ TEST_F(Paint, WindowRegionCutsChildAndComposition) {
     EXPECT_EQ(screen_pixel(100 + 150, 100 + 150), 0xFF000000u); // desktop shows through
 }
 
+TEST_F(Paint, EraseRequestsReachTheWindowBeforeItPaints) {
+    invalidate_rect(top, nullptr, true);
+    pump();
+    ASSERT_EQ(rt.count(msg::EraseBackground), 1);
+    rt.clear();
+    invalidate_rect(top, nullptr, false);
+    pump();
+    EXPECT_EQ(rt.count(msg::EraseBackground), 0);
+    EXPECT_EQ(rt.paints.size(), 1u);
+}
+
 TEST_F(Paint, PaintIgnoredByTheProcedureIsNotAskedForAgain) {
     rt.validate_only = true;
     invalidate_rect(top, nullptr, false);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace x11_probe {
 
@@ -23,5 +24,12 @@ struct CursorImage {
     std::uint32_t first_pixel = 0;
 };
 CursorImage cursor();
+void focus(std::uint64_t window);
+// Asks the clipboard owner for "image/bmp"; empty when refused.
+std::vector<std::uint8_t> request_clipboard_bmp();
+// Takes the clipboard on a connection and thread of its own and answers one "image/bmp"
+// request with `file`. Returns once the selection is owned; join with finish_serving().
+void serve_clipboard_bmp(std::vector<std::uint8_t> file);
+void finish_serving();
 
 } // namespace x11_probe

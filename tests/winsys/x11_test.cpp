@@ -144,6 +144,63 @@ TEST_F(X11, CursorChangeReachesTheServer) {
     (void)w;
 }
 
+TEST_F(X11, FocusGoingToAnotherProgramDeactivates) {
+    Recorder& r = rec();
+    const Wnd w = keep(make(r, Bounds(300, 600, 80, 60)));
+    settle();
+    set_active_window(w);
+    ASSERT_TRUE(pump_until([&] { return active_window() == w; }));
+    const std::uint64_t foreign = x11_probe::create_foreign_window(600, 600, 50, 50);
+    settle(100);
+    r.clear();
+    x11_probe::focus(foreign);
+    ASSERT_TRUE(pump_until([&] { return r.last(msg::ActivateApp) != nullptr; }));
+    EXPECT_EQ(r.last(msg::ActivateApp)->wparam, 0u);
+    EXPECT_EQ(active_window(), 0u);
+    x11_probe::destroy_window(foreign);
+}
+
+TEST_F(X11, ClipboardBitmapsTravelAsBmpFilesBothWays) {
+    // A 1 × 1 32-bit bitmap: info header, then one pixel.
+    std::vector<std::uint8_t> dib(44, 0);
+    dib[0] = 40, dib[4] = 1, dib[8] = 1, dib[12] = 1, dib[14] = 32;
+    dib[40] = 0x11, dib[41] = 0x22, dib[42] = 0x33, dib[43] = 0xFF;
+    ASSERT_TRUE(clipboard_set(kClipboardDib, dib));
+    std::vector<std::uint8_t> file;
+    std::thread ask([&] { file = x11_probe::request_clipboard_bmp(); });
+    ask.join();
+    ASSERT_EQ(file.size(), 14u + dib.size());
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[10], 54); // pixels right after the headers
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+    EXPECT_EQ(clipboard_get(kClipboardDib), dib); // still ours
+
+    // Another program takes the clipboard: its bitmap comes back without the file header.
+    std::vector<std::uint8_t> theirs = file;
+    theirs.at(14 + 43) = 0x7F;
+    x11_probe::serve_clipboard_bmp(theirs);
+    settle(100);
+    const auto got = clipboard_get(kClipboardDib);
+    x11_probe::finish_serving();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->size(), dib.size());
+    EXPECT_EQ(got->back(), 0x7F);
+}
+
+TEST_F(X11, MessageBoxWaitsForItsButton) {
+    // Centred on the screen, 240 × 100; Cancel at (130, 60, 80 × 26) inside.
+    const TRect desk = desktop_rect();
+    const int x = (desk.Width() - 240) / 2 + 170, y = (desk.Height() - 100) / 2 + 73;
+    std::thread user([x, y] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(message_box(0, u"Hello", u"Box test", mb::OkCancel), id::Cancel);
+    user.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
 TEST_F(X11, ScreenComesFromTheServer) {
     const auto list = monitors();
     ASSERT_FALSE(list.empty());

@@ -52,6 +52,10 @@ public:
     int composition() override { return config.composition; }
     bool cursor_shadow() override { return config.cursor_shadow; }
 
+    bool clipboard_publish(std::uint32_t) override { return true; }
+    bool clipboard_owned() override { return true; }
+    std::optional<std::vector<std::uint8_t>> clipboard_fetch(std::uint32_t) override { return std::nullopt; }
+
     int message_box(Wnd owner, const std::u16string& text, const std::u16string& title,
                     std::uint32_t flags) override {
         std::lock_guard lock(boxes_m);

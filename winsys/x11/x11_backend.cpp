@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
@@ -19,7 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -29,6 +33,7 @@
 #include "winsys/dialogs.h"
 #include "winsys/keys.h"
 #include "winsys/messages.h"
+#include "winsys/x11/x11_clipboard.h"
 #include "winsys/x11/x11_keys.h"
 
 namespace winsys::detail {
@@ -68,6 +73,16 @@ public:
         has_shape_ = XShapeQueryExtension(dpy_, &ev, &err);
         has_fixes_ = XFixesQueryExtension(dpy_, &ev, &err);
         has_randr_ = XRRQueryExtension(dpy_, &ev, &err);
+        clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+        targets_ = XInternAtom(dpy_, "TARGETS", False);
+        image_bmp_ = XInternAtom(dpy_, "image/bmp", False);
+        transfer_ = XInternAtom(dpy_, "WINSYS_CLIPBOARD", False);
+        selection_win_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
+        int xi_event = 0, xi_error = 0;
+        if (XQueryExtension(dpy_, "XInputExtension", &xi_opcode_, &xi_event, &xi_error)) {
+            int major = 2, minor = 2;
+            has_touch_ = XIQueryVersion(dpy_, &major, &minor) == Success && (major > 2 || minor >= 2);
+        }
         if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
         reader_ = std::thread([this] { read_loop(); });
     }
@@ -125,6 +140,16 @@ public:
         size.min_height = size.max_height = std::max(top.height(), 1);
         XSetWMNormalHints(dpy_, s.xwin, &size);
         if (native_cursor_) XDefineCursor(dpy_, s.xwin, native_cursor_);
+        if (has_touch_) {
+            // Raw touches come to the core, which makes mouse input of them for windows that do
+            // not take touch themselves.
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_TouchBegin);
+            XISetMask(bits, XI_TouchUpdate);
+            XISetMask(bits, XI_TouchEnd);
+            XIEventMask m{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+            XISelectEvents(dpy_, s.xwin, &m, 1);
+        }
         surfaces_[top.handle] = s;
         by_xwin_[s.xwin] = top.handle;
         surface_title(top);
@@ -437,13 +462,39 @@ public:
     int message_box(Wnd owner, const std::u16string& text, const std::u16string& title,
                     std::uint32_t flags) override;
 
+    bool clipboard_publish(std::uint32_t) override {
+        XSetSelectionOwner(dpy_, clipboard_, selection_win_, CurrentTime);
+        owned_ = XGetSelectionOwner(dpy_, clipboard_) == selection_win_;
+        XFlush(dpy_);
+        return owned_;
+    }
+
+    bool clipboard_owned() override { return owned_; }
+
+    std::optional<std::vector<std::uint8_t>> clipboard_fetch(std::uint32_t format) override {
+        if (format != kClipboardDib) return std::nullopt;
+        std::unique_lock lock(fetch_m_);
+        fetch_done_ = false;
+        fetch_result_.reset();
+        XConvertSelection(dpy_, clipboard_, image_bmp_, transfer_, selection_win_, CurrentTime);
+        XFlush(dpy_);
+        // The reader thread answers; a program that never replies costs at most a second.
+        if (!fetch_cv_.wait_for(lock, std::chrono::seconds(1), [&] { return fetch_done_; }))
+            return std::nullopt;
+        if (!fetch_result_) return std::nullopt;
+        return x11::bmp_file_to_dib(*fetch_result_);
+    }
+
 private:
+    void selection_event(const XEvent& e);
     XSurface* find(Wnd w) {
         auto it = surfaces_.find(w);
         return it == surfaces_.end() ? nullptr : &it->second;
     }
 
     void read_loop();
+    // Reader thread, display locked: one touch event as a raw touch record.
+    bool touch_record(XGenericEventCookie& cookie, RawInput& out);
     void handle(const XEvent& e);
 
     Display* dpy_;
@@ -453,13 +504,22 @@ private:
     Colormap argb_colormap_ = 0;
     Atom wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0, opacity_atom_ = 0,
          workarea_atom_ = 0;
-    bool has_shape_ = false, has_fixes_ = false, has_randr_ = false;
+    bool has_shape_ = false, has_fixes_ = false, has_randr_ = false, has_touch_ = false;
+    int xi_opcode_ = 0;
+    std::set<int> touches_down_;                 // reader thread
     std::unordered_map<Wnd, XSurface> surfaces_; // core lock
     std::unordered_map<::Window, Wnd> by_xwin_;  // core lock
     ::Cursor native_cursor_ = None;
     bool cursor_visible_ = true;
     std::optional<TRect> confine_;
     TPoint embed_origin_;
+    Atom clipboard_ = 0, targets_ = 0, image_bmp_ = 0, transfer_ = 0;
+    ::Window selection_win_ = 0;
+    std::atomic<bool> owned_{false};
+    std::mutex fetch_m_;
+    std::condition_variable fetch_cv_;
+    bool fetch_done_ = false;
+    std::optional<std::vector<std::uint8_t>> fetch_result_;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
     std::thread reader_;
@@ -468,16 +528,28 @@ private:
 void X11Backend::read_loop() {
     const int fd = ConnectionNumber(dpy_);
     std::vector<XEvent> events;
+    std::vector<RawInput> touches;
     while (!stop_) {
         XLockDisplay(dpy_);
         while (XPending(dpy_) > 0) {
             XEvent e;
             XNextEvent(dpy_, &e);
+            if (e.type == GenericEvent && e.xcookie.extension == xi_opcode_) {
+                // Extension data lives only until the next event is read.
+                RawInput in;
+                if (XGetEventData(dpy_, &e.xcookie)) {
+                    if (touch_record(e.xcookie, in)) touches.push_back(std::move(in));
+                    XFreeEventData(dpy_, &e.xcookie);
+                }
+                continue;
+            }
             events.push_back(e);
         }
         XUnlockDisplay(dpy_);
         for (const XEvent& e : events) handle(e);
+        for (RawInput& in : touches) queue_raw_input(std::move(in));
         events.clear();
+        touches.clear();
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         // Events a window thread read into the queue during a round trip do not wake poll: look
         // again soon.
@@ -485,7 +557,87 @@ void X11Backend::read_loop() {
     }
 }
 
+bool X11Backend::touch_record(XGenericEventCookie& cookie, RawInput& out) {
+    if (cookie.evtype != XI_TouchBegin && cookie.evtype != XI_TouchUpdate && cookie.evtype != XI_TouchEnd)
+        return false;
+    const auto* ev = static_cast<const XIDeviceEvent*>(cookie.data);
+    TouchInput t;
+    t.x = static_cast<std::int32_t>(ev->root_x * 100.0);
+    t.y = static_cast<std::int32_t>(ev->root_y * 100.0);
+    t.id = static_cast<std::uint32_t>(ev->detail);
+    t.time = static_cast<std::uint32_t>(ev->time);
+    // The first finger down is the primary one, as long as it stays.
+    const bool primary = touches_down_.empty() || *touches_down_.begin() == ev->detail;
+    if (cookie.evtype == XI_TouchBegin) {
+        touches_down_.insert(ev->detail);
+        t.flags = touch::Down | touch::InRange;
+    } else if (cookie.evtype == XI_TouchUpdate) {
+        t.flags = touch::Move | touch::InRange;
+    } else {
+        touches_down_.erase(ev->detail);
+        t.flags = touch::Up;
+    }
+    if (primary) t.flags |= touch::Primary;
+    out.kind = RawInput::Kind::Touch;
+    out.touches = {t};
+    out.time = t.time;
+    return true;
+}
+
+void X11Backend::selection_event(const XEvent& e) {
+    if (e.type == SelectionClear) {
+        owned_ = false;
+    } else if (e.type == SelectionNotify) {
+        std::optional<std::vector<std::uint8_t>> data;
+        if (e.xselection.property != None) {
+            Atom type;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* bytes = nullptr;
+            if (XGetWindowProperty(dpy_, selection_win_, transfer_, 0, 64 * 1024 * 1024, True,
+                                   AnyPropertyType, &type, &format, &n, &after, &bytes) == Success &&
+                bytes != nullptr && format == 8)
+                data = std::vector<std::uint8_t>(bytes, bytes + n);
+            if (bytes) XFree(bytes);
+        }
+        std::lock_guard lock(fetch_m_);
+        fetch_result_ = std::move(data);
+        fetch_done_ = true;
+        fetch_cv_.notify_all();
+    } else if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent& req = e.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = req.requestor;
+        reply.xselection.selection = req.selection;
+        reply.xselection.target = req.target;
+        reply.xselection.time = req.time;
+        reply.xselection.property = None;
+        const Atom property = req.property != None ? req.property : req.target;
+        if (req.target == targets_) {
+            const Atom list[2] = {targets_, image_bmp_};
+            XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list), 2);
+            reply.xselection.property = property;
+        } else if (req.target == image_bmp_ && clipboard_source) {
+            if (auto dib = clipboard_source(kClipboardDib)) {
+                if (auto file = x11::dib_to_bmp_file(*dib)) {
+                    XChangeProperty(dpy_, req.requestor, property, image_bmp_, 8, PropModeReplace,
+                                    file->data(), static_cast<int>(file->size()));
+                    reply.xselection.property = property;
+                }
+            }
+        }
+        XSendEvent(dpy_, req.requestor, False, 0, &reply);
+        XFlush(dpy_);
+    }
+}
+
 void X11Backend::handle(const XEvent& e) {
+    if (e.xany.window == selection_win_ || e.type == SelectionRequest) {
+        selection_event(e);
+        return;
+    }
     Core& c = core();
     Wnd w = 0;
     {
@@ -511,6 +663,31 @@ void X11Backend::handle(const XEvent& e) {
         if (WindowRec* r = c.find(w)) r->bounds = TRect{x, y, x + r->width(), y + r->height()};
         return;
     }
+    case FocusIn:
+    case FocusOut: {
+        if (e.xfocus.mode != NotifyNormal || e.xfocus.detail == NotifyInferior ||
+            e.xfocus.detail == NotifyPointer)
+            return;
+        if (e.type == FocusOut) {
+            // Focus moving between our own surfaces is no deactivation of the program.
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            Lock lock(c.m);
+            if (by_xwin_.contains(focus)) return;
+        }
+        in.kind = RawInput::Kind::Focus;
+        in.window = w;
+        in.down = e.type == FocusIn;
+        break;
+    }
+    case MapNotify: {
+        // Focus asked for before the window could take it.
+        Lock lock(c.m);
+        WindowRec* r = c.find(w);
+        if (r != nullptr && c.active == w) surface_focus(r);
+        return;
+    }
     case ClientMessage:
         if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_)
             post_message(w, msg::Close, 0, 0);
@@ -518,7 +695,7 @@ void X11Backend::handle(const XEvent& e) {
     case MotionNotify:
         in.kind = RawInput::Kind::Move;
         in.pt = TPoint{e.xmotion.x_root, e.xmotion.y_root};
-        if (confine_ && !confine_->Contains(in.pt)) {
+        if (Lock lock(c.m); confine_ && !confine_->Contains(in.pt)) {
             const TRect& r = *confine_;
             pointer_warp(
                 TPoint{std::clamp(in.pt.X, r.Left, r.Right - 1), std::clamp(in.pt.Y, r.Top, r.Bottom - 1)});
