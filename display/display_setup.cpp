@@ -3,30 +3,50 @@
 #include "display/disp_metrics.h"
 #include "display/gui_settings.h"
 #include "render/dib.h"
+#include "winsys/screen.h"
 
 #include <algorithm>
 
 namespace {
 
-TScreenInfo NoScreenService() {
-    return TScreenInfo{};
+// The window system's monitors: the primary one gives the logical density, every monitor its
+// raw density, and the desktop its height.
+TScreenInfo WindowSystemScreen() {
+    TScreenInfo info;
+    const std::vector<winsys::Monitor> monitors = winsys::monitors();
+    if (!monitors.empty()) info.LogicalPPI = monitors.front().dpi_x;
+    info.DesktopHeight = winsys::desktop_rect().Height();
+    info.HasDensityService = !monitors.empty();
+    for (const winsys::Monitor& m : monitors) info.MonitorDensities.emplace_back(m.dpi_x, m.dpi_y);
+    return info;
 }
 
-TScreenInfoProvider gScreenProvider = &NoScreenService;
+TScreenInfoProvider gScreenProvider = &WindowSystemScreen;
 TInputDeviceHandler gInputDeviceHandler = nullptr;
 std::int32_t gMeasuredTruePPI = 0;
 std::u16string gClipMessage;
+std::vector<std::pair<std::int32_t, std::function<void()>>> gChangeHandlers;
+std::int32_t gNextHandlerId = 1;
 
 constexpr char16_t kClipText[] = u"The GUI scaling factor has been clipped for safety on this desktop.";
 
 } // namespace
 
 void SetScreenInfoProvider(TScreenInfoProvider provider) {
-    gScreenProvider = provider ? provider : &NoScreenService;
+    gScreenProvider = provider ? provider : &WindowSystemScreen;
 }
 
 TScreenInfo CurrentScreenInfo() {
     return gScreenProvider();
+}
+
+std::int32_t AddPPIChangeHandler(std::function<void()> handler) {
+    gChangeHandlers.emplace_back(gNextHandlerId, std::move(handler));
+    return gNextHandlerId++;
+}
+
+void RemovePPIChangeHandler(std::int32_t id) {
+    std::erase_if(gChangeHandlers, [id](const auto& h) { return h.first == id; });
 }
 
 void SetInputDeviceHandler(TInputDeviceHandler handler) {
@@ -78,6 +98,10 @@ void ApplyPPI(std::int32_t mainPPI, std::int32_t popupsPPI, std::int32_t toolbar
     if (gInputDeviceHandler) gInputDeviceHandler(settings.InputDeviceType, settings.InputDeviceFromSettings);
     // Scratch surfaces come back at the new sizes on demand.
     TDIB::FreeScratchPool();
+    // A copy, so that a handler may remove itself.
+    const auto handlers = gChangeHandlers;
+    for (const auto& h : handlers)
+        if (h.second) h.second();
 }
 
 void DisplayStartup() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ struct TScreenInfo {
     bool DensityAware = true;
 };
 
-// Where the screen facts come from; the window-system layer installs its own, tests theirs.
+// Where the screen facts come from: the window system's monitors unless a test installs its
+// own (nullptr restores the window system).
 using TScreenInfoProvider = TScreenInfo (*)();
 void SetScreenInfoProvider(TScreenInfoProvider provider);
 TScreenInfo CurrentScreenInfo();
@@ -27,6 +29,11 @@ TScreenInfo CurrentScreenInfo();
 // Receives the input device type after every ApplyPPI (the touch and input layer).
 using TInputDeviceHandler = void (*)(std::int32_t type, bool fromSettings);
 void SetInputDeviceHandler(TInputDeviceHandler handler);
+
+// Dependants (controls, fonts, cursors) hear every ApplyPPI once the instances are set.
+// Returns an id for removal.
+std::int32_t AddPPIChangeHandler(std::function<void()> handler);
+void RemovePPIChangeHandler(std::int32_t id);
 
 // Physical density of the first monitor: (x + y) div 2 when x + y > 193, else 96, at most 400;
 // 0 without a density service or monitor.

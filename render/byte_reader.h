@@ -56,8 +56,8 @@ private:
 };
 
 // Largest image a loader accepts: per side and in total pixels, checked before allocating.
-constexpr std::int64_t kMaxLoadSide = 1 << 15;
-constexpr std::int64_t kMaxLoadPixels = std::int64_t{1} << 26;
+constexpr std::int64_t kMaxLoadSide = 1 << 14;
+constexpr std::int64_t kMaxLoadPixels = std::int64_t{1} << 24;
 
 inline bool AcceptableSize(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxLoadSide && height <= kMaxLoadSide &&

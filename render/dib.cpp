@@ -1,6 +1,8 @@
 // Surface core: images, copy-on-write, geometry and clipping, assignment.
 #include "render/dib.h"
 
+#include "render/palette_manager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -145,6 +147,20 @@ std::uint32_t TPixelFormat::Pack(std::uint32_t rgb) const {
 
 // ---- images -----------------------------------------------------------------------------
 
+TDIBSharedImage::~TDIBSharedImage() {
+    if (PaletteHandle) PaletteManager().Release(PaletteHandle);
+}
+
+std::uintptr_t TDIB::GetPalette() const {
+    TDIBSharedImage& image = *FImage;
+    if (FBitCount > 8 || image.PaletteCount <= 0) return 0;
+    if (image.PaletteHandle && !image.PaletteChanged) return image.PaletteHandle;
+    if (image.PaletteHandle) PaletteManager().Release(image.PaletteHandle);
+    image.PaletteHandle = PaletteManager().Acquire(image.Palette.data(), image.PaletteCount);
+    image.PaletteChanged = false;
+    return image.PaletteHandle;
+}
+
 std::shared_ptr<TDIBSharedImage> TDIB::EmptyImage() {
     static const std::shared_ptr<TDIBSharedImage> empty = [] {
         auto image = std::make_shared<TDIBSharedImage>();
@@ -287,7 +303,7 @@ void TDIB::Unshare() {
     copy->ImageSize = old.ImageSize;
     copy->Width = old.Width;
     copy->Height = old.Height;
-    copy->PaletteChanged = old.PaletteChanged;
+    copy->PaletteChanged = true; // its own handle when asked
     copy->MemoryOnly = old.MemoryOnly;
     copy->Memory.reset(new (std::nothrow) std::uint8_t[old.ImageSize]);
     if (!copy->Memory) throw EOutOfResources("DIB cannot be made");

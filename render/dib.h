@@ -24,6 +24,9 @@
 #include <vector>
 
 class TDIB;
+namespace winsys {
+struct PixelTarget;
+}
 
 // Raised for a malformed or unsupported image ("DIB is invalid", "Invalid DIB").
 class EInvalidGraphic : public std::runtime_error {
@@ -88,6 +91,12 @@ struct TDIBSharedImage {
     std::int32_t Height = 0;
     bool PaletteChanged = false;
     bool MemoryOnly = false;
+    std::uintptr_t PaletteHandle = 0; // from the palette manager, made on demand
+
+    TDIBSharedImage() = default;
+    TDIBSharedImage(const TDIBSharedImage&) = delete;
+    TDIBSharedImage& operator=(const TDIBSharedImage&) = delete;
+    ~TDIBSharedImage();
 
     std::uint8_t* Bits() const { return Memory.get(); }
     static std::int64_t StrideFor(std::int32_t width, std::int32_t bitCount) {
@@ -181,6 +190,10 @@ public:
     const std::array<std::uint32_t, 256>& Palette() const { return FImage->Palette; }
     std::int32_t PaletteCount() const { return FImage->PaletteCount; }
     void SetPalette(const std::uint32_t* entries, std::int32_t count);
+    // Index of the palette entry closest to a colour (images up to 8 bits).
+    std::uint8_t NearestPaletteIndex(TPixelColor colour) const;
+    // Handle of the image's colour table (shared with equal tables); 0 above 8 bits.
+    std::uintptr_t GetPalette() const;
 
     // Geometry and clipping (origin coordinates).
     TRect Bounds() const { return TRect{0, 0, FWidth, FHeight}; }
@@ -288,6 +301,18 @@ public:
     // Packed device-independent bitmap (clipboard format 8): info header, colour table, pixels.
     std::vector<std::uint8_t> SaveToClipboardFormat() const;
     void LoadFromClipboardFormat(const std::uint8_t* data, std::size_t size);
+
+    // The window system's side: a paint target stands for the device context.
+    // Copies a source rectangle to (x, y) of the target (target coordinates, its clip applies).
+    void DrawToDC(const winsys::PixelTarget& target, std::int32_t x, std::int32_t y,
+                  const TRect& sourceRect) const;
+    // Stretches the whole image into rect of the target.
+    void Draw(const winsys::PixelTarget& target, const TRect& rect) const;
+    // Clipboard transfer in the device-independent bitmap format (number 8).
+    static constexpr std::uint32_t ClipboardFormat = 8;
+    bool SaveToClipboard() const;
+    // False when the clipboard holds no bitmap; a bad one raises EInvalidGraphic.
+    bool LoadFromClipboard();
 
     // Converts the image to another depth in place (palette and format applied).
     void ConvertTo(std::int32_t bitCount);

@@ -13,6 +13,13 @@ inline std::uint8_t Sat(std::int32_t v) {
     return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// Nearest with halves to even for |v| < 2^22, without a library call: adding 1.5 * 2^23 leaves
+// no fraction bits, so the addition itself rounds in the default mode.
+inline float RoundHalfEven(float v) {
+    const float shifted = v + 12582912.0f;
+    return shifted - 12582912.0f;
+}
+
 inline std::uint32_t* Row32(const TDIB& dib, std::int32_t x, std::int32_t y) {
     return reinterpret_cast<std::uint32_t*>(dib.PixelAddress(x, y));
 }
@@ -96,12 +103,20 @@ void TDIB::DitherRow(std::int32_t left, std::int32_t right, std::int32_t y, cons
         const float base =
             colour[i] * static_cast<float>(alpha) / 256.0f + static_cast<float>(e) / 16.0f - 0.49999997f;
         for (int x = 0; x < 4; ++x) {
-            const float v = std::nearbyint(base + kThreshold[(x + 2 * e - px) & 3]);
+            const float v = RoundHalfEven(base + kThreshold[(x + 2 * e - px) & 3]);
             block[x][i] = Sat(static_cast<std::int32_t>(v));
         }
     }
     const std::int32_t bpp = FBytesPerPixel;
     std::uint8_t* p = PixelAddress(left, y);
+    if (bpp == 4 && FPixelMode == pmCopy && alpha >= 256) {
+        // Opaque copy: the four-pixel block repeats along the row.
+        std::uint32_t pattern[4];
+        for (int x = 0; x < 4; ++x) std::memcpy(&pattern[x], block[(left + x) & 3], 4);
+        rowops::FillPattern32(reinterpret_cast<std::uint32_t*>(p), static_cast<std::size_t>(right - left),
+                              pattern);
+        return;
+    }
     const std::uint32_t inv = static_cast<std::uint32_t>(256 - alpha);
     const std::int32_t first = FPixelMode == pmChannel ? FChannel : 0;
     const std::int32_t last = FPixelMode == pmChannel ? std::min<std::int32_t>(FChannel + 1, bpp) : bpp;

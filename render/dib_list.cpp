@@ -1,6 +1,6 @@
 #include "render/dib_list.h"
 
-TDIBmpList::TDIBmpList() {
+TDIBmpList::TDIBmpList(TComponent* owner) : TComponent(owner) {
     FGlyph.OnChange = [this](TDIB&) { GlyphChanged(); };
 }
 

@@ -1,13 +1,12 @@
 // A shared image strip (skin) from which buttons and menu items pick frames by index.
 #pragma once
 
+#include "forms/component.h"
 #include "render/dib.h"
 
-class TDIBmpList {
+class TDIBmpList : public TComponent {
 public:
-    TDIBmpList();
-    TDIBmpList(const TDIBmpList&) = delete;
-    TDIBmpList& operator=(const TDIBmpList&) = delete;
+    explicit TDIBmpList(TComponent* owner);
 
     TDIBmp& Glyph() { return FGlyph; }
     const TDIBmp& Glyph() const { return FGlyph; }

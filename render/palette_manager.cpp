@@ -41,7 +41,9 @@ std::int32_t TPaletteManager::UseCount(std::uintptr_t handle) const {
     return 0;
 }
 
+// Never destroyed: images held by static objects may release their handles after every other
+// static object is gone.
 TPaletteManager& PaletteManager() {
-    static TPaletteManager manager;
-    return manager;
+    static TPaletteManager* manager = new TPaletteManager;
+    return *manager;
 }

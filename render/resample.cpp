@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace resample {
 namespace {
@@ -107,6 +111,67 @@ void Nearest(const TImageView& src, const TImageView& dst, int channels, double 
     }
 }
 
+// acc[i] += w * t[i], four floats a step.
+void AddScaled(float* acc, const float* t, float w, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 vw = _mm_set1_ps(w);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_mul_ps(vw, _mm_loadu_ps(t + i))));
+#endif
+    for (; i < n; ++i) acc[i] += w * t[i];
+}
+
+// Rounded (halves to even) and saturated to bytes.
+void StoreBytes(std::uint8_t* d, const float* v, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_cvtps_epi32(_mm_loadu_ps(v + i));
+        const __m128i b = _mm_cvtps_epi32(_mm_loadu_ps(v + i + 4));
+        const __m128i c = _mm_cvtps_epi32(_mm_loadu_ps(v + i + 8));
+        const __m128i e = _mm_cvtps_epi32(_mm_loadu_ps(v + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
+    }
+#endif
+    for (; i < n; ++i) d[i] = ToByte(v[i]);
+}
+
+template <int C>
+void HorizontalPass(const TImageView& src, std::int32_t dstWidth, const TWeights& wx, float* out) {
+    const std::size_t rowFloats = static_cast<std::size_t>(dstWidth) * C;
+    for (std::int32_t y = 0; y < src.Height; ++y) {
+        const std::uint8_t* s = src.Bits + y * src.Stride;
+        float* t = out + rowFloats * static_cast<std::size_t>(y);
+        for (std::int32_t x = 0; x < dstWidth; ++x) {
+            const TContribution& c = wx.Taps[static_cast<std::size_t>(x)];
+            const float* w = wx.Weights.data() + c.Offset;
+            const std::uint8_t* p = s + static_cast<std::int64_t>(c.First) * C;
+#if defined(__SSE2__)
+            if constexpr (C == 4) {
+                // One pixel's four channels in one register.
+                const __m128i zero = _mm_setzero_si128();
+                __m128 acc = _mm_setzero_ps();
+                for (std::int32_t k = 0; k < c.Count; ++k, p += 4) {
+                    std::int32_t bits;
+                    std::memcpy(&bits, p, 4);
+                    const __m128i px =
+                        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+                    acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(px)));
+                }
+                _mm_storeu_ps(t + x * 4, acc);
+                continue;
+            }
+#endif
+            float acc[C] = {};
+            for (std::int32_t k = 0; k < c.Count; ++k, p += C)
+                for (int ch = 0; ch < C; ++ch) acc[ch] += w[k] * p[ch];
+            for (int ch = 0; ch < C; ++ch) t[x * C + ch] = acc[ch];
+        }
+    }
+}
+
 } // namespace
 
 void Resample(const TImageView& src, const TImageView& dst, int channels, double fx, double fy,
@@ -122,19 +187,19 @@ void Resample(const TImageView& src, const TImageView& dst, int channels, double
     // Horizontal pass into floats, then the vertical pass into bytes.
     const std::size_t rowFloats = static_cast<std::size_t>(dst.Width) * channels;
     std::vector<float> tmp(rowFloats * static_cast<std::size_t>(src.Height));
-    for (std::int32_t y = 0; y < src.Height; ++y) {
-        const std::uint8_t* s = src.Bits + y * src.Stride;
-        float* t = tmp.data() + rowFloats * static_cast<std::size_t>(y);
-        for (std::int32_t x = 0; x < dst.Width; ++x) {
-            const TContribution& c = wx.Taps[static_cast<std::size_t>(x)];
-            const float* w = wx.Weights.data() + c.Offset;
-            float acc[4] = {0, 0, 0, 0};
-            for (std::int32_t k = 0; k < c.Count; ++k) {
-                const std::uint8_t* p = s + static_cast<std::int64_t>(c.First + k) * channels;
-                for (int ch = 0; ch < channels; ++ch) acc[ch] += w[k] * p[ch];
-            }
-            for (int ch = 0; ch < channels; ++ch) t[x * channels + ch] = acc[ch];
-        }
+    switch (channels) {
+    case 4:
+        HorizontalPass<4>(src, dst.Width, wx, tmp.data());
+        break;
+    case 3:
+        HorizontalPass<3>(src, dst.Width, wx, tmp.data());
+        break;
+    case 2:
+        HorizontalPass<2>(src, dst.Width, wx, tmp.data());
+        break;
+    default:
+        HorizontalPass<1>(src, dst.Width, wx, tmp.data());
+        break;
     }
     std::vector<float> acc(rowFloats);
     for (std::int32_t y = 0; y < dst.Height; ++y) {
@@ -143,11 +208,9 @@ void Resample(const TImageView& src, const TImageView& dst, int channels, double
         std::fill(acc.begin(), acc.end(), 0.0f);
         for (std::int32_t k = 0; k < c.Count; ++k) {
             const float* t = tmp.data() + rowFloats * static_cast<std::size_t>(c.First + k);
-            const float wk = w[k];
-            for (std::size_t i = 0; i < rowFloats; ++i) acc[i] += wk * t[i];
+            AddScaled(acc.data(), t, w[k], rowFloats);
         }
-        std::uint8_t* d = dst.Bits + y * dst.Stride;
-        for (std::size_t i = 0; i < rowFloats; ++i) d[i] = ToByte(acc[i]);
+        StoreBytes(dst.Bits + y * dst.Stride, acc.data(), rowFloats);
     }
 }
 

@@ -9,6 +9,8 @@ namespace rowops {
 
 // Every pixel = colour.
 void Fill32(std::uint32_t* row, std::size_t count, std::uint32_t colour);
+// row[x] = pattern[x & 3].
+void FillPattern32(std::uint32_t* row, std::size_t count, const std::uint32_t pattern[4]);
 // Per byte d' = (d * (256 - alpha) + c * alpha) >> 8, alpha 1..255.
 void FillAlpha32(std::uint32_t* row, std::size_t count, std::uint32_t colour, std::int32_t alpha);
 // Per byte saturating d + c or d - c.

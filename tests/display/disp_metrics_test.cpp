@@ -5,6 +5,7 @@
 #include "display/gui_settings.h"
 #include "render/dib.h"
 #include "util/registry.h"
+#include "winsys/headless/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,21 @@ TEST_F(DisplayTest, ApplyPPIDropsScratchSurfacesAndReportsTheInputDevice) {
     SetInputDeviceHandler(nullptr);
 }
 
+TEST_F(DisplayTest, DependantsHearEveryApply) {
+    int calls = 0;
+    std::int32_t seenPPI = 0;
+    const std::int32_t id = AddPPIChangeHandler([&] {
+        ++calls;
+        seenPPI = DispMetrics::Main.PPI;
+    });
+    ApplyPPI(192, 0, 0, 0, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenPPI, 192) << "handlers run after the instances changed";
+    RemovePPIChangeHandler(id);
+    ApplyPPI(96, 0, 0, 0, 0);
+    EXPECT_EQ(calls, 1);
+}
+
 class RegistryDisplayTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -231,6 +247,34 @@ TEST_F(DisplayTest, DictionaryOwnsFurtherInstances) {
     EXPECT_EQ(DispMetrics::Dictionary.Find(7), &m);
     EXPECT_EQ(DispMetrics::Dictionary.Get(7).PPI, 192);
     EXPECT_EQ(DispMetrics::Dictionary.Count(), 1u);
+}
+
+TEST(DisplayWindowSystem, MonitorsOfTheHeadlessScreen) {
+    ASSERT_TRUE(winsys::headless::active());
+    winsys::headless::ScreenConfig config;
+    winsys::Monitor primary;
+    primary.bounds = TRect{0, 0, 2560, 1440};
+    primary.work_area = TRect{0, 0, 2560, 1400};
+    primary.dpi_x = 144;
+    primary.dpi_y = 150;
+    primary.primary = true;
+    winsys::Monitor second;
+    second.bounds = TRect{2560, 0, 4480, 1080};
+    second.work_area = second.bounds;
+    config.monitors = {primary, second};
+    ASSERT_TRUE(winsys::headless::configure_screen(config));
+    SetScreenInfoProvider(nullptr);
+    const TScreenInfo info = CurrentScreenInfo();
+    EXPECT_EQ(info.LogicalPPI, 144);
+    EXPECT_EQ(info.DesktopHeight, 1440);
+    ASSERT_EQ(info.MonitorDensities.size(), 2u);
+    EXPECT_EQ(MeasureTruePPI(info), 147);
+    GuiSettings() = TSharedGuiSettings{};
+    DisplayStartup();
+    EXPECT_EQ(DispMetrics::Main.PPI, 144);
+    EXPECT_EQ(DispMetrics::Main.TruePPI, 147);
+    winsys::headless::configure_screen(winsys::headless::ScreenConfig{});
+    DisplayShutdown();
 }
 
 } // namespace

@@ -305,7 +305,7 @@ TEST(DibRescale, StretchIntoClippedDestination) {
 }
 
 TEST(DibList, DefaultSizesFollowTheStrip) {
-    TDIBmpList list;
+    TDIBmpList list(nullptr);
     TDIBmp skin(100, 20);
     skin.SetOWCount(4);
     list.SetGlyph(&skin);
@@ -341,6 +341,23 @@ TEST(PaletteManager, SharesEqualTables) {
     EXPECT_EQ(manager.ItemCount(), 2u);
     manager.Release(h1);
     EXPECT_EQ(manager.ItemCount(), 2u) << "unknown handles are ignored";
+}
+
+TEST(PaletteManager, SurfacesShareHandlesOfEqualTables) {
+    const std::size_t before = PaletteManager().ItemCount();
+    {
+        TDIB a(2, 2, 8), b(3, 3, 8), c(2, 2, 4), rgb(2, 2);
+        const auto h = a.GetPalette();
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(b.GetPalette(), h) << "the same default table";
+        EXPECT_NE(c.GetPalette(), h);
+        EXPECT_EQ(rgb.GetPalette(), 0u);
+        const std::uint32_t grey[2] = {0x000000, 0x808080};
+        b.SetPalette(grey, 2);
+        EXPECT_NE(b.GetPalette(), h);
+        EXPECT_EQ(PaletteManager().UseCount(h), 1);
+    }
+    EXPECT_EQ(PaletteManager().ItemCount(), before) << "freed with the images";
 }
 
 } // namespace

@@ -173,8 +173,8 @@ TEST(DibFill, FramesCoverEachPixelOnce) {
 }
 
 TEST(DibGradient, DitherFollowsTheFormula) {
-    TDIB dib(9, 6);
-    const TRect r{1, 1, 9, 6};
+    TDIB dib(40, 6);
+    const TRect r{1, 1, 39, 6}; // wide enough for the vector stores
     dib.GradientRect(r, 0xFF000000, 0xFF202020, 256, 0);
     static constexpr float T[4] = {0.25f, 0, 0.75f, 0.5f};
     for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -329,6 +329,18 @@ TEST(DibCopy, AcrossDepths) {
     TDIB c(2, 1);
     s32.CopyChannelTo(c, 0, 0, s32.Bounds(), 3);
     EXPECT_EQ(c.GetPixel(0, 0), 0x80000000u);
+    // Into palette depths: nearest entry; between 1-bit images: the indices themselves.
+    TDIB red(2, 1), d8(2, 1, 8);
+    red.FillRectAlpha(red.Bounds(), 0xFFFE0101);
+    red.CopyTo(d8, 0, 0, red.Bounds());
+    EXPECT_EQ(d8.RawPixel(1, 0), 9u);
+    TDIB m1(9, 1, 1), m2(9, 1, 1);
+    m1.SetPixel(0, 0, 1);
+    m1.SetPixel(8, 0, 1);
+    m1.CopyTo(m2, 0, 0, m1.Bounds());
+    EXPECT_EQ(m2.RawPixel(0, 0), 1u);
+    EXPECT_EQ(m2.RawPixel(7, 0), 0u);
+    EXPECT_EQ(m2.RawPixel(8, 0), 1u);
 }
 
 TEST(DibCopy, OverlappingCopyWithinOneImage) {
@@ -336,6 +348,28 @@ TEST(DibCopy, OverlappingCopyWithinOneImage) {
     for (std::int32_t y = 0; y < 5; ++y) dib.SetPixel(0, y, static_cast<std::uint32_t>(y + 1));
     dib.CopyTo(dib, 0, 1, TRect{0, 0, 1, 4});
     for (std::int32_t y = 1; y < 5; ++y) EXPECT_EQ(dib.GetPixel(0, y), static_cast<std::uint32_t>(y));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DibBlend, ConstantAlphaIsExactOnWideRows) {
+    // Every byte value of the destination against a few source values, through the vector body.
+    TDIB src(256, 1), dst(256, 1);
+    for (std::int32_t alpha : {1, 77, 128, 254}) {
+        for (std::uint32_t s : {0u, 1u, 200u, 255u}) {
+            src.FillRectAlpha(src.Bounds(), s * 0x01010101u);
+            for (std::int32_t x = 0; x < 256; ++x)
+                dst.SetPixel(x, 0, static_cast<std::uint32_t>(x) * 0x01010101u);
+            src.BlendTo(dst, 0, 0, src.Bounds(), alpha);
+            for (std::uint32_t d = 0; d < 256; ++d) {
+                const std::uint32_t want = (s * static_cast<std::uint32_t>(alpha) + d * (255 - alpha)) / 255;
+                ASSERT_EQ(dst.GetPixel(static_cast<std::int32_t>(d), 0), want * 0x01010101u)
+                    << "alpha " << alpha << " s " << s << " d " << d;
+            }
+        }
+    }
 }
 
 } // namespace
