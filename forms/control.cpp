@@ -86,7 +86,7 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), font_(std::make_unique<TFont>()), margins_(std::make_unique<TMargins>(3, 3, 3, 3)) {
-    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csGestures};
     font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
     margins_->OnChange = TNotifyEvent(this, &TControl::MarginsChanged);
 }
@@ -112,12 +112,8 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent) parent->InsertControl(this);
 }
 
-void TControl::BringToFront() {
-    if (parent_) parent_->SetChildZOrder(this, true);
-}
-
-void TControl::SendToBack() {
-    if (parent_) parent_->SetChildZOrder(this, false);
+void TControl::SetZOrder(bool top) {
+    if (parent_) parent_->SetChildZOrder(this, top);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -169,12 +165,10 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 TPoint TControl::ClientToParent(TPoint p, const TWinControl* ancestor) const {
-    const TControl* c = this;
-    while (c && c != ancestor) {
+    const TControl* target = ancestor ? ancestor : parent_;
+    for (const TControl* c = this; c && c != target; c = c->parent_) {
         p.X += c->left_;
         p.Y += c->top_;
-        c = c->parent_;
-        if (!ancestor && c && !c->parent_) break; // the top of the chain: its client space
     }
     return p;
 }
@@ -577,6 +571,16 @@ bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos) {
     return handled;
 }
 
+TMouseActivate TControl::MouseActivate(TMouseButton button, TShiftState shift, int x, int y, int hit_test) {
+    TMouseActivate result = maDefault;
+    if (OnMouseActivate) OnMouseActivate(this, button, shift, x, y, hit_test, result);
+    if (result == maDefault && parent_) {
+        TPoint p = ClientToParent(TPoint{x, y}, parent_);
+        result = parent_->MouseActivate(button, shift, p.X, p.Y, hit_test);
+    }
+    return result;
+}
+
 void TControl::DoContextPopup(TPoint mouse_pos, bool& handled) {
     if (OnContextPopup) OnContextPopup(this, mouse_pos, handled);
 }
@@ -667,10 +671,7 @@ void TControl::ChangeScale(int M, int D) {
     margins_->SetBounds(MulDiv(margins_->Left(), M, D), MulDiv(margins_->Top(), M, D),
                         MulDiv(margins_->Right(), M, D), MulDiv(margins_->Bottom(), M, D));
     SetBounds(l, t, w, h);
-    if (!parent_font_) {
-        font_->SetHeight(MulDiv(font_->Height(), M, D));
-        parent_font_ = false;
-    }
+    if (!parent_font_) font_->SetHeight(MulDiv(font_->Height(), M, D));
 }
 
 void TControl::Loaded() {

@@ -35,46 +35,26 @@ using TAnchors = TSet<TAnchorKind>;
 using enum TAnchorKind;
 
 enum class TControlStyleFlag {
-    csAcceptsControls,
-    csCaptureMouse,
-    csClickEvents,
-    csFramed,
-    csSetCaption,
-    csOpaque,
-    csDoubleClicks,
-    csFixedWidth,
-    csFixedHeight,
-    csNoDesignVisible,
-    csReplicatable,
-    csNoStdEvents,
-    csDisplayDragImage,
-    csReflector,
-    csActionClient,
-    csMenuEvents,
-    csNeedsBorderPaint,
-    csParentBackground,
-    csPannable,
-    csAlignWithMargins,
-    csGestures,
-    csPaintBlackOpaqueOnGlass,
-    csOverrideStylePaint,
-    csQuickTransparent, // lets what is behind show through (instead of csOpaque)
+    csAcceptsControls,  // holds child controls
+    csCaptureMouse,     // a left press captures the mouse until the release
+    csClickEvents,      // press and release over the control make a click
+    csSetCaption,       // the name is the initial caption
+    csOpaque,           // covers its whole client area
+    csDoubleClicks,     // a second quick press is a double click
+    csNoStdEvents,      // no OnMouseDown, OnMouseMove, OnMouseUp
+    csParentBackground, // shows the parent's background
+    csGestures,         // takes part in the system's gesture recognition
+    csQuickTransparent, // lets what is behind it show through (instead of csOpaque)
     csTouch,            // handles touch input itself
 };
 using TControlStyle = TSet<TControlStyleFlag>;
 using enum TControlStyleFlag;
 
 enum class TControlStateFlag {
-    csLButtonDown,
-    csClicked,
-    csReadingState,
-    csAlignmentNeeded,
-    csFocusing,
-    csCreating,
-    csPaintCopy,
-    csCustomPaint,
-    csDestroyingHandle,
-    csAligning,
+    csClicked,          // a press that may become a click is in progress
+    csPaintCopy,        // painting a copy of the control elsewhere
+    csDestroyingHandle, // its window is being destroyed
+    csAligning,         // being placed by its parent's layout
 };
 using TControlState = TSet<TControlStateFlag>;
 using enum TControlStateFlag;
@@ -108,6 +88,11 @@ using TMouseWheelEvent =
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TTouchEvent = TEvent<void(TObject* Sender, const winsys::TouchInput& Input)>;
 
+enum class TMouseActivate { maDefault, maActivate, maActivateAndEat, maNoActivate, maNoActivateAndEat };
+using enum TMouseActivate;
+using TMouseActivateEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y,
+                                        int HitTest, TMouseActivate& MouseActivate)>;
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -117,8 +102,10 @@ public:
     // Parent chain and z-order.
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
-    void BringToFront();
-    void SendToBack();
+    void BringToFront() { SetZOrder(true); }
+    void SendToBack() { SetZOrder(false); }
+    // Moves the control to the top (or bottom) of its parent's z-order.
+    virtual void SetZOrder(bool top);
     virtual bool HasWindow() const { return false; }
 
     // Bounds, in the parent's client coordinates.
@@ -238,6 +225,7 @@ public:
     TContextPopupEvent OnContextPopup;
     TNotifyEvent OnResize;
     TTouchEvent OnTouch;
+    TMouseActivateEvent OnMouseActivate;
 
     virtual void Click();
     virtual void DblClick();
@@ -248,6 +236,8 @@ protected:
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos);
     virtual void DoContextPopup(TPoint mouse_pos, bool& handled);
+    // Whether a press activates the window; maDefault leaves it to the parent and the system.
+    virtual TMouseActivate MouseActivate(TMouseButton button, TShiftState shift, int x, int y, int hit_test);
     virtual void Resize();
     virtual void MouseEnter();
     virtual void MouseLeave();

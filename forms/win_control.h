@@ -149,6 +149,7 @@ private:
     void TrackMouseControl(TPoint client);
     void HandleSetCursor(TMessage& message);
     void HandleKey(TMessage& message);
+    void HandleMouseActivate(TMessage& message);
     void PaddingChanged(TObject* sender);
     // Drops the thread's pointer-tracking reference to a control that goes away.
     static void ForgetControl(const TControl* control);
@@ -159,5 +160,4 @@ private:
     std::unique_ptr<TMargins> padding_;
     int align_level_ = 0;
     bool align_pending_ = false;
-    TSize last_client_size_;
 };
