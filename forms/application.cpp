@@ -79,18 +79,18 @@ void TApplication::ProcessMessages() {
 void TApplication::HandleMessage() {
     winsys::Message msg;
     if (ProcessMessage(msg)) return;
-    Idle();
-    if (!terminated_) winsys::wait_message(-1);
+    if (Idle() && !terminated_) winsys::wait_message(-1);
 }
 
 void TApplication::Run() {
     while (!terminated_) HandleMessage();
 }
 
-void TApplication::Idle() {
+bool TApplication::Idle() {
     DoMouseIdle();
     bool done = true;
     if (OnIdle) OnIdle(this, done);
+    return done;
 }
 
 void TApplication::DoMouseIdle() {
@@ -102,14 +102,14 @@ void TApplication::DoMouseIdle() {
     SetHint(c ? c->Hint() : std::u16string_view());
 }
 
-TWinControl* FindVCLWindow(TPoint screen) {
+TWinControl* FindControlWindow(TPoint screen) {
     for (winsys::Wnd w = winsys::window_from_point(screen); w; w = winsys::parent_window(w))
         if (TWinControl* control = TWinControl::FindControl(w)) return control;
     return nullptr;
 }
 
 TControl* FindDragTarget(TPoint screen, bool allow_disabled) {
-    TWinControl* window = FindVCLWindow(screen);
+    TWinControl* window = FindControlWindow(screen);
     if (!window) return nullptr;
     TControl* child = window->ControlAtPos(window->ScreenToClient(screen), allow_disabled);
     return child ? child : window;

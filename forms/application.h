@@ -56,8 +56,9 @@ public:
     void Run();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
-    // The idle step: the mouse-control record and hint, then OnIdle.
-    void Idle();
+    // The idle step: the mouse-control record and hint, then OnIdle. Returns whether the
+    // handler is done (false: call again before waiting for messages).
+    bool Idle();
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
 
@@ -81,5 +82,5 @@ extern TScreen* Screen;
 
 // The control under a screen point: the framework's window there and its window-less child at
 // that point, if any.
-TWinControl* FindVCLWindow(TPoint screen);
+TWinControl* FindControlWindow(TPoint screen);
 TControl* FindDragTarget(TPoint screen, bool allow_disabled);

@@ -5,8 +5,8 @@
 // to whoever created it, which holds it in a TOwned<T> (a std::unique_ptr that frees through
 // TComponent::Free). Freeing an owned component early is allowed: it leaves its owner first.
 // Free (and the owner) run BeforeDestruction while the whole object still exists, so owned
-// components and free notifications see a complete owner; a plain delete does the same work
-// later, from ~TComponent.
+// components, free notifications and OnDestroy handlers see a complete object; a plain delete
+// does the same work later, from the base destructors, when the derived parts are gone already.
 //
 // Free notifications: A->FreeNotification(B) makes B hear Notification(A, opRemove) when A goes,
 // whoever owns either. Owners hear opInsert and opRemove for every component they gain or lose,

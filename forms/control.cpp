@@ -86,7 +86,7 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), font_(std::make_unique<TFont>()), margins_(std::make_unique<TMargins>(3, 3, 3, 3)) {
-    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csGestures};
     font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
     margins_->OnChange = TNotifyEvent(this, &TControl::MarginsChanged);
 }
@@ -165,12 +165,10 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 TPoint TControl::ClientToParent(TPoint p, const TWinControl* ancestor) const {
-    const TControl* c = this;
-    while (c && c != ancestor) {
+    const TControl* target = ancestor ? ancestor : parent_;
+    for (const TControl* c = this; c && c != target; c = c->parent_) {
         p.X += c->left_;
         p.Y += c->top_;
-        c = c->parent_;
-        if (!ancestor && c && !c->parent_) break; // the top of the chain: its client space
     }
     return p;
 }
@@ -673,10 +671,7 @@ void TControl::ChangeScale(int M, int D) {
     margins_->SetBounds(MulDiv(margins_->Left(), M, D), MulDiv(margins_->Top(), M, D),
                         MulDiv(margins_->Right(), M, D), MulDiv(margins_->Bottom(), M, D));
     SetBounds(l, t, w, h);
-    if (!parent_font_) {
-        font_->SetHeight(MulDiv(font_->Height(), M, D));
-        parent_font_ = false;
-    }
+    if (!parent_font_) font_->SetHeight(MulDiv(font_->Height(), M, D));
 }
 
 void TControl::Loaded() {

@@ -35,46 +35,26 @@ using TAnchors = TSet<TAnchorKind>;
 using enum TAnchorKind;
 
 enum class TControlStyleFlag {
-    csAcceptsControls,
-    csCaptureMouse,
-    csClickEvents,
-    csFramed,
-    csSetCaption,
-    csOpaque,
-    csDoubleClicks,
-    csFixedWidth,
-    csFixedHeight,
-    csNoDesignVisible,
-    csReplicatable,
-    csNoStdEvents,
-    csDisplayDragImage,
-    csReflector,
-    csActionClient,
-    csMenuEvents,
-    csNeedsBorderPaint,
-    csParentBackground,
-    csPannable,
-    csAlignWithMargins,
-    csGestures,
-    csPaintBlackOpaqueOnGlass,
-    csOverrideStylePaint,
-    csQuickTransparent, // lets what is behind show through (instead of csOpaque)
+    csAcceptsControls,  // holds child controls
+    csCaptureMouse,     // a left press captures the mouse until the release
+    csClickEvents,      // press and release over the control make a click
+    csSetCaption,       // the name is the initial caption
+    csOpaque,           // covers its whole client area
+    csDoubleClicks,     // a second quick press is a double click
+    csNoStdEvents,      // no OnMouseDown, OnMouseMove, OnMouseUp
+    csParentBackground, // shows the parent's background
+    csGestures,         // takes part in the system's gesture recognition
+    csQuickTransparent, // lets what is behind it show through (instead of csOpaque)
     csTouch,            // handles touch input itself
 };
 using TControlStyle = TSet<TControlStyleFlag>;
 using enum TControlStyleFlag;
 
 enum class TControlStateFlag {
-    csLButtonDown,
-    csClicked,
-    csReadingState,
-    csAlignmentNeeded,
-    csFocusing,
-    csCreating,
-    csPaintCopy,
-    csCustomPaint,
-    csDestroyingHandle,
-    csAligning,
+    csClicked,          // a press that may become a click is in progress
+    csPaintCopy,        // painting a copy of the control elsewhere
+    csDestroyingHandle, // its window is being destroyed
+    csAligning,         // being placed by its parent's layout
 };
 using TControlState = TSet<TControlStateFlag>;
 using enum TControlStateFlag;

@@ -39,18 +39,6 @@ void TFont::SetColor(TColor value) {
     Changed();
 }
 
-void TFont::SetPitch(TFontPitch value) {
-    if (value == pitch_) return;
-    pitch_ = value;
-    Changed();
-}
-
-void TFont::SetQuality(TFontQuality value) {
-    if (value == quality_) return;
-    quality_ = value;
-    Changed();
-}
-
 void TFont::SetOrientation(int tenths_of_degree) {
     if (tenths_of_degree == orientation_) return;
     orientation_ = tenths_of_degree;
@@ -63,8 +51,7 @@ void TFont::SetPixelsPerInch(int value) {
 
 bool TFont::SameAs(const TFont& other) const {
     return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
-           color_ == other.color_ && pitch_ == other.pitch_ && quality_ == other.quality_ &&
-           orientation_ == other.orientation_;
+           color_ == other.color_ && orientation_ == other.orientation_;
 }
 
 bool TFont::Assign(const TPersistent* source) {
@@ -75,8 +62,6 @@ bool TFont::Assign(const TPersistent* source) {
     height_ = other->height_;
     style_ = other->style_;
     color_ = other->color_;
-    pitch_ = other->pitch_;
-    quality_ = other->quality_;
     orientation_ = other->orientation_;
     Changed();
     return true;

@@ -14,12 +14,6 @@ enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 using enum TFontStyle;
 
-enum class TFontPitch { fpDefault, fpVariable, fpFixed };
-using enum TFontPitch;
-
-enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
-using enum TFontQuality;
-
 class TFont : public TPersistent {
 public:
     TFont() = default;
@@ -34,10 +28,6 @@ public:
     void SetStyle(TFontStyles value);
     TColor Color() const { return color_; }
     void SetColor(TColor value);
-    TFontPitch Pitch() const { return pitch_; }
-    void SetPitch(TFontPitch value);
-    TFontQuality Quality() const { return quality_; }
-    void SetQuality(TFontQuality value);
     int Orientation() const { return orientation_; }
     void SetOrientation(int tenths_of_degree);
     int PixelsPerInch() const { return pixels_per_inch_; }
@@ -56,8 +46,6 @@ private:
     int height_ = -11;
     TFontStyles style_;
     TColor color_ = clBlack;
-    TFontPitch pitch_ = fpDefault;
-    TFontQuality quality_ = fqDefault;
     int orientation_ = 0;
     int pixels_per_inch_ = 96;
 };

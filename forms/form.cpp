@@ -9,7 +9,8 @@
 namespace wm = winsys::msg;
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
-    ControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    ControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents,
+                    csSetCaption,      csDoubleClicks, csGestures};
     InitVisible(false);
     InitColor(0xFF00000F); // button face
     InitParentFont(false);

@@ -106,6 +106,7 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 
 void TWinControl::InsertControl(TControl* control) {
     if (!control || control->parent_ == this) return;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(control), 1);
     controls_.push_back(control);
     control->parent_ = this;
     if (!control->IsLoading()) {
@@ -137,6 +138,7 @@ void TWinControl::RemoveControl(TControl* control) {
     } else if (GetCaptureControl() == control) {
         SetCaptureControl(nullptr);
     }
+    if (!IsDestroying()) Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(control), 0);
     controls_.erase(std::find(controls_.begin(), controls_.end(), control));
     control->parent_ = nullptr;
     if (!IsDestroying()) {
@@ -158,6 +160,8 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allow_disabled, bool allow_
 }
 
 void TWinControl::SetChildZOrder(TControl* child, bool top) {
+    if (std::find(controls_.begin(), controls_.end(), child) == controls_.end()) return;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(child), 2);
     auto it = std::find(controls_.begin(), controls_.end(), child);
     if (it == controls_.end()) return;
     controls_.erase(it);
@@ -170,7 +174,6 @@ void TWinControl::SetChildZOrder(TControl* child, bool top) {
                                winsys::swp::NoMove | winsys::swp::NoSize | winsys::swp::NoActivate);
     else
         child->Invalidate();
-    RequestAlign();
     if (child->Align() != alNone) Realign();
 }
 
@@ -230,7 +233,6 @@ void TWinControl::CreateWnd() {
                                    winsys::swp::NoMove | winsys::swp::NoSize | winsys::swp::NoActivate);
     }
     if (!Enabled()) winsys::enable_window(handle_, false);
-    last_client_size_ = TSize{Width(), Height()};
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateControlState();
 }
@@ -250,7 +252,13 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
     if (!handle_) return;
+    bool shown = Showing();
     DestroyHandle();
+    if (!Parent() && !parent_window_) {
+        // A top-level comes back as it was.
+        if (shown && Handle()) winsys::show_window(handle_, winsys::Show::ShowNoActivate);
+        return;
+    }
     UpdateControlState();
 }
 
@@ -258,6 +266,8 @@ void TWinControl::SetParentWindow(winsys::Wnd window) {
     if (Parent() || parent_window_ == window) return;
     parent_window_ = window;
     if (handle_) {
+        // Leaving every window: hidden rather than a stray window on the desktop.
+        if (!window) winsys::show_window(handle_, winsys::Show::Hide);
         winsys::set_parent(handle_, window);
         winsys::set_window_pos(handle_, winsys::place::Top, Left(), Top(), Width(), Height(),
                                winsys::swp::NoActivate);
@@ -314,168 +324,6 @@ void TWinControl::DoEnter() {
 
 void TWinControl::DoExit() {
     if (OnExit) OnExit(this);
-}
-
-// Alignment.
-
-void TWinControl::DisableAlign() {
-    ++align_level_;
-}
-
-void TWinControl::EnableAlign() {
-    if (align_level_ == 0) return;
-    if (--align_level_ == 0 && align_pending_) Realign();
-}
-
-void TWinControl::Realign() {
-    AlignControl(nullptr);
-}
-
-void TWinControl::PaddingChanged(TObject*) {
-    Realign();
-}
-
-void TWinControl::AdjustClientRect(TRect& rect) const {
-    rect.Left += padding_->Left();
-    rect.Top += padding_->Top();
-    rect.Right -= padding_->Right();
-    rect.Bottom -= padding_->Bottom();
-}
-
-void TWinControl::AlignControl(TControl* control) {
-    if (IsDestroying()) return;
-    if (align_level_ > 0 || IsLoading() || ControlState.Contains(csAligning)) {
-        align_pending_ = true;
-        return;
-    }
-    align_pending_ = false;
-    TRect rect = ClientRect();
-    AdjustClientRect(rect);
-    ControlState.Include(csAligning);
-    AlignControls(control, rect);
-    ControlState.Exclude(csAligning);
-    last_client_size_ = TSize{ClientWidth(), ClientHeight()};
-}
-
-void TWinControl::AlignControls(TControl* control, TRect& rect) {
-    ApplyAnchors();
-    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom}) DoAlign(control, rect, a);
-}
-
-void TWinControl::ApplyAnchors() {
-    TRect client = ClientRect();
-    AdjustClientRect(client);
-    for (TControl* c : controls_) {
-        if (c->Align() != alNone || !c->anchor_rules_.valid) continue;
-        const auto& r = c->anchor_rules_;
-        TAnchors a = c->Anchors();
-        if (a == TAnchors{akLeft, akTop}) continue;
-        int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
-        if (a.Contains(akRight)) {
-            if (a.Contains(akLeft))
-                w = client.Width() - r.left - r.right;
-            else
-                l = client.Right - r.right - w;
-        } else if (!a.Contains(akLeft)) {
-            l = r.left + (client.Width() - r.parent_width) / 2;
-        }
-        if (a.Contains(akBottom)) {
-            if (a.Contains(akTop))
-                h = client.Height() - r.top - r.bottom;
-            else
-                t = client.Bottom - r.bottom - h;
-        } else if (!a.Contains(akTop)) {
-            t = r.top + (client.Height() - r.parent_height) / 2;
-        }
-        c->ControlState.Include(csAligning);
-        c->SetBounds(l, t, w, h);
-        c->ControlState.Exclude(csAligning);
-    }
-}
-
-void TWinControl::DoAlign(TControl* control, TRect& rect, TAlign align) {
-    std::vector<TControl*> list;
-    for (TControl* c : controls_)
-        if (c->Align() == align && c->Visible()) list.push_back(c);
-    if (list.empty()) return;
-    // Order by position; the control being placed wins ties.
-    auto key = [align](const TControl* c) {
-        switch (align) {
-        case alTop:
-            return c->Top();
-        case alBottom:
-            return -(c->Top() + c->Height());
-        case alLeft:
-            return c->Left();
-        case alRight:
-            return -(c->Left() + c->Width());
-        default:
-            return 0;
-        }
-    };
-    std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) {
-        int ka = key(a), kb = key(b);
-        if (ka != kb) return ka < kb;
-        return a == control && b != control;
-    });
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        TControl* c = list[i];
-        int ml = 0, mt = 0, mr = 0, mb = 0;
-        if (c->AlignWithMargins()) {
-            ml = c->Margins()->Left();
-            mt = c->Margins()->Top();
-            mr = c->Margins()->Right();
-            mb = c->Margins()->Bottom();
-        }
-        int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
-        switch (align) {
-        case alTop:
-            l = rect.Left + ml;
-            t = rect.Top + mt;
-            w = rect.Width() - ml - mr;
-            rect.Top += h + mt + mb;
-            break;
-        case alBottom:
-            l = rect.Left + ml;
-            t = rect.Bottom - h - mb;
-            w = rect.Width() - ml - mr;
-            rect.Bottom -= h + mt + mb;
-            break;
-        case alLeft:
-            l = rect.Left + ml;
-            t = rect.Top + mt;
-            h = rect.Height() - mt - mb;
-            rect.Left += w + ml + mr;
-            break;
-        case alRight:
-            l = rect.Right - w - mr;
-            t = rect.Top + mt;
-            h = rect.Height() - mt - mb;
-            rect.Right -= w + ml + mr;
-            break;
-        case alClient:
-            l = rect.Left + ml;
-            t = rect.Top + mt;
-            w = rect.Width() - ml - mr;
-            h = rect.Height() - mt - mb;
-            break;
-        case alCustom: {
-            TAlignInfo info{align, static_cast<int>(i)};
-            CustomAlignPosition(c, l, t, w, h, rect, info);
-            break;
-        }
-        default:
-            break;
-        }
-        c->ControlState.Include(csAligning);
-        c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
-        c->ControlState.Exclude(csAligning);
-    }
-}
-
-void TWinControl::CustomAlignPosition(TControl* control, int& left, int& top, int& width, int& height,
-                                      TRect& align_rect, const TAlignInfo& info) {
-    if (OnAlignPosition) OnAlignPosition(this, control, left, top, width, height, align_rect, info);
 }
 
 void TWinControl::UpdateBounds(int left, int top, int width, int height) {

@@ -160,5 +160,4 @@ private:
     std::unique_ptr<TMargins> padding_;
     int align_level_ = 0;
     bool align_pending_ = false;
-    TSize last_client_size_;
 };

@@ -190,6 +190,8 @@ public:
     const std::array<std::uint32_t, 256>& Palette() const { return FImage->Palette; }
     std::int32_t PaletteCount() const { return FImage->PaletteCount; }
     void SetPalette(const std::uint32_t* entries, std::int32_t count);
+    // Index of the palette entry closest to a colour (images up to 8 bits).
+    std::uint8_t NearestPaletteIndex(TPixelColor colour) const;
     // Handle of the image's colour table (shared with equal tables); 0 above 8 bits.
     std::uintptr_t GetPalette() const;
 

@@ -46,21 +46,8 @@ void StoreColour(TDIB& dst, std::int32_t x, std::int32_t y, TPixelColor c) {
         break;
     }
     default: {
-        std::int32_t best = 0, bestD = 1 << 30;
-        for (std::int32_t i = 0; i < dst.PaletteCount(); ++i) {
-            std::int32_t d = 0;
-            for (int s = 0; s < 24; s += 8) {
-                const std::int32_t k = static_cast<std::int32_t>((dst.Palette()[i] >> s) & 0xFF) -
-                                       static_cast<std::int32_t>((c >> s) & 0xFF);
-                d += k * k;
-            }
-            if (d < bestD) bestD = d, best = i;
-        }
-        const TPixelMode mode = dst.PixelMode();
-        const std::int32_t channel = dst.Channel();
-        dst.SetPixelMode(pmCopy);
-        dst.SetPixel(x, y, static_cast<TPixelColor>(best));
-        dst.SetPixelMode(mode, channel);
+        // Palette depths store raw indices whatever the pixel mode.
+        dst.SetPixel(x, y, dst.NearestPaletteIndex(c));
         break;
     }
     }
@@ -90,16 +77,9 @@ void TDIB::CopyTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect& sourc
                 d[4 * i + 3] = 255;
             }
         } else if (sb == db) {
-            // 1 and 4 bits: pixel by pixel.
-            for (std::int32_t i = 0; i < w; ++i) {
-                const std::uint32_t v = RawPixel(sr.Left + i, sr.Top + row);
-                TDIB& out = dest;
-                const TPixelMode mode = out.PixelMode();
-                const std::int32_t channel = out.Channel();
-                out.SetPixelMode(pmCopy);
-                out.SetPixel(x + i, y + row, v);
-                out.SetPixelMode(mode, channel);
-            }
+            // 1 and 4 bits: pixel by pixel (palette depths store raw indices).
+            for (std::int32_t i = 0; i < w; ++i)
+                dest.SetPixel(x + i, y + row, RawPixel(sr.Left + i, sr.Top + row));
         } else {
             // Across depths the colours are converted (palette lookup, unpacking, nearest entry).
             for (std::int32_t i = 0; i < w; ++i) {

@@ -46,10 +46,24 @@ std::int32_t ReadDensity(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// Every chunk must fit in the data: the reader would otherwise allocate what a chunk length
+// claims before noticing that the bytes are not there.
+bool ChunksFit(const std::uint8_t* data, std::size_t size) {
+    std::size_t pos = 8;
+    while (pos + 12 <= size) {
+        const std::uint32_t length = BigEndian32(data + pos);
+        if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + length;
+    }
+    return true;
+}
+
 } // namespace
 
 void TDIB::LoadPNG(const std::uint8_t* data, std::size_t size) {
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic("DIB is invalid");
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0 || !ChunksFit(data, size))
+        throw EInvalidGraphic("DIB is invalid");
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -16,15 +16,16 @@ resample::TImageView View(const TDIB& dib, std::int32_t left = 0, std::int32_t w
             dib.Height(), dib.Stride()};
 }
 
-std::uint8_t NearestIndex(const std::array<std::uint32_t, 256>& palette, std::int32_t count,
-                          std::uint32_t rgb) {
+} // namespace
+
+std::uint8_t TDIB::NearestPaletteIndex(TPixelColor colour) const {
     std::int32_t best = 0;
     std::int32_t bestDistance = std::numeric_limits<std::int32_t>::max();
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < PaletteCount(); ++i) {
         std::int32_t d = 0;
         for (int shift = 0; shift < 24; shift += 8) {
-            const std::int32_t diff = static_cast<std::int32_t>((palette[i] >> shift) & 0xFF) -
-                                      static_cast<std::int32_t>((rgb >> shift) & 0xFF);
+            const std::int32_t diff = static_cast<std::int32_t>((Palette()[i] >> shift) & 0xFF) -
+                                      static_cast<std::int32_t>((colour >> shift) & 0xFF);
             d += diff * diff;
         }
         if (d < bestDistance) {
@@ -34,8 +35,6 @@ std::uint8_t NearestIndex(const std::array<std::uint32_t, 256>& palette, std::in
     }
     return static_cast<std::uint8_t>(best);
 }
-
-} // namespace
 
 void TDIB::ConvertTo(std::int32_t bitCount) {
     if (GetEmpty() || bitCount == FBitCount) return;
@@ -56,7 +55,7 @@ void TDIB::ConvertTo(std::int32_t bitCount) {
             else if (indexedIn && (1 << bitCount) >= PaletteCount())
                 v = RawPixel(x - ox, y - oy);
             else
-                v = NearestIndex(out.Palette(), out.PaletteCount(), c & 0xFFFFFF);
+                v = out.NearestPaletteIndex(c);
             out.SetPixel(x, y, v);
         }
     }

@@ -16,11 +16,32 @@ bool Finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-void PutBlend(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, const float* coverage,
-              std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const auto c = static_cast<std::int32_t>(std::lround(coverage[i]));
-        if (c > 0) dib.BlendPixel(x + i, y, colour, c);
+// Coverage values are positive here, so adding a half and truncating rounds to nearest.
+inline std::int32_t RoundCoverage(float c) {
+    return static_cast<std::int32_t>(c + 0.5f);
+}
+
+// Writes a row of coverages: full ones through set pixel (what blend pixel at 256 gives in every
+// pixel mode), longer full runs as one row fill, partial ones through blend pixel.
+void PutRow(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, const float* coverage,
+            std::int32_t n) {
+    constexpr std::int32_t MinRun = 8;
+    std::int32_t i = 0;
+    while (i < n) {
+        const std::int32_t c = coverage[i] > 0 ? RoundCoverage(coverage[i]) : 0;
+        if (c < 256) {
+            if (c > 0) dib.BlendPixel(x + i, y, colour, c);
+            ++i;
+            continue;
+        }
+        std::int32_t end = i + 1;
+        while (end < n && coverage[end] >= 255.5f) ++end;
+        if (end - i >= MinRun) {
+            dib.FillRectAlpha(TRect{x + i, y, x + end, y + 1}, colour, 256);
+        } else {
+            for (std::int32_t k = i; k < end; ++k) dib.SetPixel(x + k, y, colour);
+        }
+        i = end;
     }
 }
 
@@ -73,7 +94,7 @@ void DiscAA(TDIB& dib, float cx, float cy, float inner, float radius, TPixelColo
                              cov[i] = c * scale;
                          }
                      }
-                     PutBlend(dib, x, y, colour, cov, n);
+                     PutRow(dib, x, y, colour, cov, n);
                  });
 }
 
@@ -100,7 +121,7 @@ void GlowRing(TDIB& dib, float cx, float cy, float inner, float radius, TPixelCo
                 // negative.
                 cov[i] = std::clamp(d - (inner - 1), 0.0f, 1.0f) * std::clamp(fade, 0.0f, 1.0f) * scale;
             }
-            PutBlend(dib, x, y, colour, cov, n);
+            PutRow(dib, x, y, colour, cov, n);
         });
 }
 
@@ -195,6 +216,6 @@ void RadialPattern(TDIB& dib, float cx, float cy, float inner, float radius, TPi
                 }
                 cov[i] = c * scale;
             }
-            PutBlend(dib, x, y, colour, cov, n);
+            PutRow(dib, x, y, colour, cov, n);
         });
 }

@@ -15,7 +15,8 @@ double Bend(double t, float curve) {
 }
 
 std::uint16_t Scaled(double channel) {
-    return static_cast<std::uint16_t>(std::lround(std::clamp(channel, 0.0, 255.0) * vexaline::RampScale));
+    // Non-negative, so adding a half and truncating rounds to nearest.
+    return static_cast<std::uint16_t>(std::clamp(channel, 0.0, 255.0) * vexaline::RampScale + 0.5);
 }
 
 double Channel(TPixelColor c, int i) {
@@ -31,9 +32,15 @@ RampEntry Mix(TPixelColor a, TPixelColor b, double t) {
 void Segment(RampEntry* ramp, std::int32_t first, std::int32_t last, TPixelColor a, TPixelColor b,
              float curve) {
     const std::int32_t span = last - first;
+    double from[4], delta[4];
+    for (int c = 0; c < 4; ++c) {
+        from[c] = Channel(a, c);
+        delta[c] = Channel(b, c) - from[c];
+    }
     for (std::int32_t i = first; i <= last; ++i) {
-        const double t = span > 0 ? double(i - first) / span : 0.0;
-        ramp[i] = Mix(a, b, Bend(t, curve));
+        const double t = Bend(span > 0 ? double(i - first) / span : 0.0, curve);
+        ramp[i] = RampEntry{Scaled(from[0] + delta[0] * t), Scaled(from[1] + delta[1] * t),
+                            Scaled(from[2] + delta[2] * t), Scaled(from[3] + delta[3] * t)};
     }
 }
 

@@ -43,7 +43,6 @@ struct LinePlotter {
 
 // Weights across a one-pixel line at a minor position, scaled by fraction/4096 at the ends.
 struct OnePixelProfile {
-    static constexpr std::int64_t MinorShift = 0;
     template <class P>
     static void Interior(P& p, std::int64_t major, std::int64_t minor) {
         const std::int64_t f = minor & FracMask;
@@ -169,6 +168,47 @@ void LineAA(TDIB& dib, float x1, float y1, float x2, float y2, std::int32_t styl
 
 namespace {
 
+// The x range of row y inside the round-ended segment of half width hw (a convex shape, so one
+// interval: the union of the two end discs and the band along the segment). False when empty.
+bool CapsuleRow(double x1, double y1, double x2, double y2, double hw, double y, double& lo, double& hi) {
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    auto disc = [&](double cx, double cy) {
+        const double h2 = hw * hw - (y - cy) * (y - cy);
+        if (h2 <= 0) return;
+        const double h = std::sqrt(h2);
+        lo = std::min(lo, cx - h);
+        hi = std::max(hi, cx + h);
+    };
+    disc(x1, y1);
+    disc(x2, y2);
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (std::abs(dy) > 1e-12) {
+        // Across the band: |(x - x1) dy - (y - y1) dx| < hw * len, and along it 0 < t < 1.
+        const double len = std::hypot(dx, dy);
+        const double centre = x1 + (y - y1) * dx / dy;
+        const double half = hw * len / std::abs(dy);
+        double a = centre - half, b = centre + half;
+        if (std::abs(dx) > 1e-12) {
+            // t = ((x - x1) dx + (y - y1) dy) / len^2 is linear in x.
+            double t0 = x1 - (y - y1) * dy / dx, t1 = x1 + (len * len - (y - y1) * dy) / dx;
+            if (t0 > t1) std::swap(t0, t1);
+            a = std::max(a, t0);
+            b = std::min(b, t1);
+        } else if ((y - y1) * dy < 0 || (y - y1) * dy > dy * dy) {
+            a = HUGE_VAL; // a vertical segment's band covers only its own rows
+        }
+        if (a < b) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+    } else if (std::abs(y - y1) < hw) {
+        lo = std::min(lo, std::min(x1, x2));
+        hi = std::max(hi, std::max(x1, x2));
+    }
+    return lo <= hi;
+}
+
 void PutCoverage(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, std::int32_t coverage) {
     if (coverage >= 256) {
         dib.SetPixel(x, y, colour);
@@ -203,33 +243,53 @@ void ThickLine(TDIB& dib, float x1f, float y1f, float x2f, float y2f, float half
                        std::max(y1, y2) + grow, box))
         return;
     const double len2 = dx * dx + dy * dy;
-    const bool horizontal = std::abs(dy) <= 1.0 / 65536;
-    const double halfSpan = horizontal ? 0 : hw * std::sqrt(len2) / std::abs(dy) + 2;
+    const double invLen2 = len2 > 0 ? 1 / len2 : 0;
     const double peak = 256 * hardness;
+    // Inside this distance the coverage is the peak and needs no square root.
+    const double solid = hw - 1 / hardness;
+    const double solid2 = solid > 0 ? solid * solid : -1;
+    const double hw2 = hw * hw;
     for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
-        std::int32_t left = box.Left, right = box.Right;
-        // Rows beside the round ends scan the whole box; the others follow the slope.
-        const bool nearEnd = std::abs(y - y1) <= hw + 1 || std::abs(y - y2) <= hw + 1;
-        if (!horizontal && !nearEnd) {
-            const double cx = x1 + (y - y1) * dx / dy;
-            left = std::max(left, static_cast<std::int32_t>(std::floor(cx - halfSpan)));
-            right = std::min(right, static_cast<std::int32_t>(std::ceil(cx + halfSpan)) + 1);
+        double lo, hi;
+        if (!CapsuleRow(x1, y1, x2, y2, hw, y, lo, hi)) continue;
+        const std::int32_t left = std::max(box.Left, static_cast<std::int32_t>(std::floor(lo)));
+        const std::int32_t right = std::min(box.Right, static_cast<std::int32_t>(std::ceil(hi)) + 1);
+        const double py = y - y1, ey = y - y2;
+        // The part of the row within the solid distance is written without measuring.
+        std::int32_t solidLeft = right, solidRight = right;
+        double slo, shi;
+        if (solid > 0 && CapsuleRow(x1, y1, x2, y2, solid, y, slo, shi)) {
+            solidLeft = std::max(left, static_cast<std::int32_t>(std::ceil(slo)));
+            solidRight = std::min(right, static_cast<std::int32_t>(std::floor(shi)) + 1);
+            if (solidLeft >= solidRight) solidLeft = solidRight = right;
         }
+        const auto peakCoverage = static_cast<std::int32_t>(peak + 0.5);
         for (std::int32_t x = left; x < right; ++x) {
-            const double px = x - x1, py = y - y1;
+            if (x == solidLeft) {
+                if (peakCoverage >= 256 && solidRight - solidLeft >= 8) {
+                    dib.FillRectAlpha(TRect{solidLeft, y, solidRight, y + 1}, colour, 256);
+                } else {
+                    for (std::int32_t k = solidLeft; k < solidRight; ++k)
+                        PutCoverage(dib, k, y, colour, peakCoverage);
+                }
+                x = solidRight - 1;
+                continue;
+            }
+            const double px = x - x1;
             double d2;
-            const double t = len2 > 0 ? (px * dx + py * dy) / len2 : 0;
+            const double t = (px * dx + py * dy) * invLen2;
             if (t <= 0) {
                 d2 = px * px + py * py;
             } else if (t >= 1) {
-                const double ex = x - x2, ey = y - y2;
+                const double ex = x - x2;
                 d2 = ex * ex + ey * ey;
             } else {
                 const double cross = px * dy - py * dx;
-                d2 = cross * cross / len2;
+                d2 = cross * cross * invLen2;
             }
-            const double c = std::min((hw - std::sqrt(d2)) * hardness * 256, peak);
-            if (c > 0) PutCoverage(dib, x, y, colour, static_cast<std::int32_t>(std::lround(c)));
+            if (d2 >= hw2) continue;
+            const double c = d2 <= solid2 ? peak : std::min((hw - std::sqrt(d2)) * hardness * 256, peak);
+            if (c > 0) PutCoverage(dib, x, y, colour, static_cast<std::int32_t>(c + 0.5));
         }
     }
 }

@@ -111,7 +111,7 @@ void AnimRemoveCallback(const TNotifyEvent& callback) {
     });
 }
 
-void AnimRemoveAllOf(const void* object) {
+void AnimRemoveAllBoundTo(const void* object) {
     Glue& g = G();
     if (!g.Clock || !object) return;
     std::erase_if(g.Callbacks, [&](const std::unique_ptr<Callback>& c) {

@@ -11,12 +11,21 @@
 #include "forms/events.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // 0 not added (no clock), 1 added, 2 already present; callNow calls it at once unless 2.
 std::int32_t AnimAddCallback(const TNotifyEvent& callback, bool callNow = false);
 void AnimRemoveCallback(const TNotifyEvent& callback);
-// Every callback bound to the object (its destructor calls this).
-void AnimRemoveAllOf(const void* object);
+// Every callback bound to the object (its destructor calls this). The object is identified as
+// the method pointers identify theirs: by its complete object.
+void AnimRemoveAllBoundTo(const void* completeObject);
+template <class T>
+void AnimRemoveAllOf(const T* object) {
+    if constexpr (std::is_polymorphic_v<T>)
+        AnimRemoveAllBoundTo(dynamic_cast<const void*>(object));
+    else
+        AnimRemoveAllBoundTo(static_cast<const void*>(object));
+}
 // Whole clock periods and milliseconds since the previous tick.
 std::int32_t AnimElapsedTicks();
 std::int32_t AnimElapsed();

@@ -24,7 +24,8 @@ public:
     explicit ManualClock(std::int64_t start_ns = 1'000'000'000);
     std::int64_t now_ns() const override;
     // Moves time on and waits until every timer-queue callback due by then has run (callbacks of
-    // periodic timers run once per period passed).
+    // periodic timers run once per period passed). Callbacks must not wait for the thread that
+    // moves the clock.
     void advance_ms(double ms);
     void advance_ns(std::int64_t ns);
 

@@ -46,6 +46,7 @@ Core& core() {
     static Core c;
     static const bool ready = [] {
         c.backend = choose_backend();
+        c.backend->clipboard_source = clipboard_local;
         return true;
     }();
     (void)ready;
@@ -215,7 +216,7 @@ void invalidate_locked(WindowRec& w, const Region& client, bool erase, int child
     if (w.message_only || client.empty()) return;
     Region cov = covered_region_locked(w);
     if (cov.empty()) return;
-    invalidate_tree(w, cov, client, erase, children);
+    invalidate_tree(w, cov, Region(client).intersect(cov.bounds()), erase, children);
 }
 
 void validate_locked(WindowRec& w, const Region& client, bool children) {
@@ -262,6 +263,22 @@ void present_locked(WindowRec& w, const Region& client) {
     if (!store.empty()) c.backend->surface_present(*top, store);
 }
 
+void expose_locked(WindowRec& top, const Region& store) {
+    if (!top.surface || store.empty()) return;
+    top.exposed.unite(store);
+    wake_thread_locked(top.thread);
+}
+
+void present_exposed_locked(ThreadId thread) {
+    Core& c = core();
+    for (Wnd t : c.tops) {
+        WindowRec* r = c.find(t);
+        if (r == nullptr || r->thread != thread || r->exposed.empty()) continue;
+        if (r->surface) c.backend->surface_present(*r, r->exposed);
+        r->exposed.clear();
+    }
+}
+
 void restack_locked() {
     Core& c = core();
     std::stable_partition(c.tops.begin(), c.tops.end(), [&](Wnd w) {
@@ -290,6 +307,7 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
     Core& c = core();
     WindowProc proc = nullptr;
     std::vector<CallWindowProcHook> hooks;
+    Message m;
     {
         Lock lock(c.m);
         WindowRec* w = c.find_any(window);
@@ -298,11 +316,9 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
         ThreadQueue& q = current_queue();
         for (const Hook& h : q.hooks)
             if (h.call_proc) hooks.push_back(h.call_proc);
+        if (!hooks.empty()) m = make_message(window, message, wparam, lparam);
     }
-    if (!hooks.empty()) {
-        Message m = make_message(window, message, wparam, lparam);
-        for (auto& h : hooks) h(m);
-    }
+    for (auto& h : hooks) h(m);
     return proc != nullptr ? proc(window, message, wparam, lparam) : 0;
 }
 

@@ -57,6 +57,7 @@ struct WindowRec {
     bool erase = false;
     std::optional<Region> shape;      // window region
     std::unique_ptr<Surface> surface; // top-levels only
+    Region exposed;                   // store pixels the back end lost, shown again by the owning thread
 
     std::int32_t width() const { return bounds.Width(); }
     std::int32_t height() const { return bounds.Height(); }
@@ -157,6 +158,7 @@ struct Core {
     } last_click;
     std::optional<TRect> confine;
     std::unordered_map<LParam, std::vector<TouchInput>> touch_handles;
+    std::unordered_map<std::uint32_t, Wnd> touch_owner; // finger id -> window it went down on
     LParam next_touch_handle = 1;
 
     // cursors
@@ -203,6 +205,11 @@ void validate_locked(WindowRec& w, const Region& client, bool children);
 void move_store_pixels(Surface& s, const Region& source, std::int32_t dx, std::int32_t dy);
 void present_locked(WindowRec& w, const Region& client);
 void restack_locked();
+// A back end lost the shown pixels of `store` (store coordinates): the window's own thread shows
+// them again from the backing store, which only that thread writes.
+void expose_locked(WindowRec& top, const Region& store);
+// Shows pending exposures of the thread's top-levels.
+void present_exposed_locked(ThreadId thread);
 
 // Input (input.cpp).
 void queue_raw_input(RawInput in);
@@ -215,6 +222,9 @@ Message make_message(Wnd w, Msg m, WParam wp, LParam lp);
 // Thread-wide pending work check for waits (lock held).
 bool has_pending_locked(ThreadQueue& q);
 std::int64_t next_timer_due_locked(ThreadQueue& q); // INT64_MAX when none
+
+// The process's own clipboard data (dialogs.cpp), for back ends serving other programs.
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format);
 
 void clock_changed(); // a manual clock moved: wake waiters
 bool clock_is_manual();

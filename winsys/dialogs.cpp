@@ -31,7 +31,11 @@ Clipboard& clipboard() {
     return c;
 }
 
-std::optional<std::vector<std::uint8_t>> local(std::uint32_t format) {
+} // namespace
+
+namespace detail {
+
+std::optional<std::vector<std::uint8_t>> clipboard_local(std::uint32_t format) {
     Clipboard& c = clipboard();
     std::lock_guard lock(c.m);
     auto it = c.formats.find(format);
@@ -39,10 +43,13 @@ std::optional<std::vector<std::uint8_t>> local(std::uint32_t format) {
     return it->second;
 }
 
+} // namespace detail
+
+namespace {
+
 Backend* backend() {
     Core& c = core();
     Lock lock(c.m);
-    if (!c.backend->clipboard_source) c.backend->clipboard_source = local;
     return c.backend.get();
 }
 
@@ -70,7 +77,7 @@ std::optional<std::vector<std::uint8_t>> clipboard_get(std::uint32_t format) {
         Lock lock(c.m);
         owned = b->clipboard_owned();
     }
-    return owned ? local(format) : b->clipboard_fetch(format);
+    return owned ? clipboard_local(format) : b->clipboard_fetch(format);
 }
 
 bool clipboard_has(std::uint32_t format) {

@@ -307,16 +307,31 @@ void route_touch(const RawInput& in) {
     Core& c = core();
     if (in.touches.empty()) return;
     const TPoint first{in.touches.front().x / 100, in.touches.front().y / 100};
-    const Hit h = hit_at(first);
+    // A finger stays with the window it went down on, wherever it moves.
+    Wnd target = 0;
+    {
+        Lock lock(c.m);
+        if (auto it = c.touch_owner.find(in.touches.front().id);
+            it != c.touch_owner.end() && c.find(it->second))
+            target = it->second;
+    }
+    if (target == 0) target = hit_at(first).window;
     bool registered = false;
     {
         Lock lock(c.m);
-        WindowRec* w = c.find(h.window);
+        for (const TouchInput& t : in.touches) {
+            if (t.flags & touch::Up) {
+                c.touch_owner.erase(t.id);
+            } else if (t.flags & touch::Down) {
+                c.touch_owner[t.id] = target;
+            }
+        }
+        WindowRec* w = c.find(target);
         registered = w != nullptr && w->touch;
         if (registered) {
             const LParam handle = c.next_touch_handle++;
             c.touch_handles[handle] = in.touches;
-            Message out = make_message(h.window, msg::Touch, in.touches.size(), handle);
+            Message out = make_message(target, msg::Touch, in.touches.size(), handle);
             out.time = in.time;
             post_input_locked(*w, out);
             return;
@@ -436,6 +451,7 @@ void drop_window_input_state_locked(Wnd w) {
     }
     if (c.hover == w) c.hover = 0;
     if (c.last_click.window == w) c.last_click = Core::Click{};
+    std::erase_if(c.touch_owner, [w](const auto& entry) { return entry.second == w; });
 }
 
 } // namespace detail
@@ -500,7 +516,7 @@ Wnd set_focus(Wnd window) {
     }
     if (old && old != window) send_message(old, msg::KillFocus, window, 0);
     if (window) send_message(window, msg::SetFocus, old, 0);
-    return old ? old : window;
+    return old;
 }
 
 Wnd focus_window() {

@@ -27,6 +27,9 @@ inline constexpr Msg CancelMode = 0x001F;
 inline constexpr Msg SetCursor = 0x0020;     // wparam: window under the pointer, lparam: hit | message << 16
 inline constexpr Msg MouseActivate = 0x0021; // wparam: top-level, lparam: hit | message << 16
 inline constexpr Msg WindowPosChanged = 0x0047;
+// wparam: window clicked, lparam: screen point (-1, -1 from the keyboard). Made by the default
+// procedure from a right-button release; unanswered ones go to the parent.
+inline constexpr Msg ContextMenu = 0x007B;
 inline constexpr Msg NcDestroy = 0x0082;   // last message a window receives
 inline constexpr Msg NcHitTest = 0x0084;   // lparam: screen point
 inline constexpr Msg NcMouseMove = 0x00A0; // wparam: hit code, lparam: screen point

@@ -128,10 +128,36 @@ void Region::clear() {
     bounds_ = TRect{};
 }
 
+namespace {
+
+// Callers pass "everything" as rectangles near the int32 limits; moving those saturates instead
+// of wrapping round.
+std::int32_t moved(std::int32_t v, std::int32_t d, bool& clamped) {
+    const std::int64_t r = static_cast<std::int64_t>(v) + d;
+    const std::int64_t c = std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max());
+    clamped = clamped || c != r;
+    return static_cast<std::int32_t>(c);
+}
+
+} // namespace
+
 void Region::offset(std::int32_t dx, std::int32_t dy) {
-    if (rects_.empty()) return;
-    for (TRect& r : rects_) r = TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-    bounds_ = TRect{bounds_.Left + dx, bounds_.Top + dy, bounds_.Right + dx, bounds_.Bottom + dy};
+    if (rects_.empty() || (dx == 0 && dy == 0)) return;
+    bool saturated = false;
+    for (TRect& r : rects_) {
+        r = TRect{moved(r.Left, dx, saturated), moved(r.Top, dy, saturated), moved(r.Right, dx, saturated),
+                  moved(r.Bottom, dy, saturated)};
+    }
+    if (saturated) {
+        // Clamping may have squeezed rectangles empty or made bands touch: rebuild.
+        std::vector<TRect> rects;
+        for (const TRect& r : rects_)
+            if (!rect_empty(r)) rects.push_back(r);
+        *this = from_rects(rects);
+        return;
+    }
+    update_bounds();
 }
 
 Region Region::offset_by(std::int32_t dx, std::int32_t dy) const {

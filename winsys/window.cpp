@@ -706,6 +706,14 @@ LResult default_window_proc(Wnd window, Msg message, WParam wparam, LParam lpara
         set_cursor(standard_cursor(StandardCursor::Arrow));
         return 0;
     }
+    case msg::RButtonUp: {
+        const TPoint p = client_to_screen(window, param_point(lparam));
+        send_message(window, msg::ContextMenu, window, make_point_param(p.X, p.Y));
+        return 0;
+    }
+    case msg::ContextMenu:
+        if (Wnd p = parent_window(window)) return send_message(p, msg::ContextMenu, wparam, lparam);
+        return 0;
     case msg::Close:
         destroy_window(window);
         return 0;

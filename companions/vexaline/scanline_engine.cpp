@@ -4,13 +4,14 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
-#include <agg_renderer_scanline.h>
-#include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace vexaline {
 namespace {
@@ -52,6 +53,161 @@ agg::int8u RampByte(std::uint16_t v) {
     return static_cast<agg::int8u>(std::min<unsigned>(255, (v + RampScale / 2) / RampScale));
 }
 
+// Device coordinates as the rasteriser may take them: not-a-number becomes 0 and the rest stays
+// within a range whose clipping arithmetic is exact enough and finite.
+template <class Source>
+class SafeVertices {
+public:
+    explicit SafeVertices(Source& source) : source_(source) {}
+    void rewind(unsigned id) { source_.rewind(id); }
+    unsigned vertex(double* x, double* y) {
+        const unsigned cmd = source_.vertex(x, y);
+        if (agg::is_vertex(cmd)) {
+            *x = Clean(*x);
+            *y = Clean(*y);
+        }
+        return cmd;
+    }
+
+private:
+    static double Clean(double v) {
+        constexpr double Limit = 1e12;
+        return v == v ? std::clamp(v, -Limit, Limit) : 0.0;
+    }
+    Source& source_;
+};
+
+template <class Source>
+void AddSafe(Rasterizer& ras, Source& source) {
+    SafeVertices<Source> safe(source);
+    ras.add_path(safe);
+}
+
+// A premultiplied colour as the 32-bit pixel it is in memory (B, G, R, A).
+std::uint32_t Pack(const agg::rgba8& c) {
+    return std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 | std::uint32_t(c.a) << 24;
+}
+
+// Each byte of x times a / 255, rounded; two bytes per 32-bit lane.
+inline std::uint32_t MulBytes(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Source over of premultiplied colours scaled by their covers. Branch-free so that it vectorises
+// (a full cover keeps the colour, an opaque colour keeps nothing of the pixel); built for the wider
+// vector units too, picked at load time.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colours[i], covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
+// premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
+// is opaque, so fully covered runs are copied.
+template <class Gen>
+void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
+                const Gen& gen) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    std::vector<agg::int8u> solid;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            // A negative length is a run of one cover value.
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
+            gen(colours.data(), x, y, static_cast<unsigned>(len));
+            std::uint32_t* d = row + x;
+            if (run && *covers == 255 && opaque) {
+                std::memcpy(d, colours.data(), static_cast<std::size_t>(len) * 4);
+                continue;
+            }
+            if (run) {
+                solid.assign(static_cast<std::size_t>(len), *covers);
+                covers = solid.data();
+            }
+            BlendRow(d, colours.data(), covers, len);
+        }
+    }
+}
+
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint32_t c = MulBytes(colour, covers[i]);
+        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+    }
+}
+
+// One colour over the rasteriser's coverage, inside the clip box; runs of one cover are filled or
+// blended as a whole.
+void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer, int x1, int y1, int x2,
+                int y2, std::uint32_t colour) {
+    if (!ras.rewind_scanlines()) return;
+    sl.reset(ras.min_x(), ras.max_x());
+    const bool opaque = colour >= 0xFF000000u;
+    while (ras.sweep_scanline(sl)) {
+        const int y = sl.y();
+        if (y < y1 || y >= y2) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
+        unsigned spans = sl.num_spans();
+        for (auto span = sl.begin(); spans-- > 0; ++span) {
+            const bool run = span->len < 0;
+            int x = span->x;
+            int len = run ? -span->len : span->len;
+            const agg::int8u* covers = span->covers;
+            if (x < x1) {
+                if (!run) covers += x1 - x;
+                len -= x1 - x;
+                x = x1;
+            }
+            len = std::min(len, x2 - x);
+            if (len <= 0) continue;
+            std::uint32_t* d = row + x;
+            if (!run) {
+                // Edge spans are mostly a pixel or two: not worth the vector call.
+                if (len < 8) {
+                    for (int i = 0; i < len; ++i) {
+                        const std::uint32_t c = MulBytes(colour, covers[i]);
+                        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
+                    }
+                } else {
+                    BlendRowSolid(d, colour, covers, len);
+                }
+                continue;
+            }
+            const std::uint32_t c = MulBytes(colour, *covers);
+            if (opaque && *covers == 255) {
+                std::fill(d, d + len, c);
+            } else {
+                const std::uint32_t keep = 255 - (c >> 24);
+                for (int i = 0; i < len; ++i) d[i] = c + MulBytes(d[i], keep);
+            }
+        }
+    }
+}
+
 // The ramp as premultiplied colours, in the shape the gradient span generator asks for.
 struct RampColors {
     std::array<agg::rgba8, RampSize> colors;
@@ -68,10 +224,14 @@ struct RampColors {
                 c.premultiply();
             }
             colors[static_cast<std::size_t>(i)] = c;
+            packed[static_cast<std::size_t>(i)] = Pack(c);
+            opaque = opaque && c.a == 255;
         }
     }
     static unsigned size() { return RampSize; }
     const agg::rgba8& operator[](unsigned i) const { return colors[i]; }
+    std::array<std::uint32_t, RampSize> packed;
+    bool opaque = true;
 };
 
 // Distance along a gradient in gradient space (subpixel units), with the spread applied.
@@ -95,9 +255,66 @@ struct GradientShape {
     }
 };
 
+// Linear gradients: the ramp position runs linearly along a scanline, so it is stepped instead of
+// transforming every pixel.
+class LinearSpans {
+public:
+    LinearSpans(const ScanlineEngine::Style& style, const RampColors& colors)
+        : colors_(colors), m_(style.toGradient), spread_(style.spread) {
+        scale_ = RampSize / std::max(style.d2 - style.d1, MinGradientLength);
+        d1_ = style.d1;
+    }
+    void operator()(std::uint32_t* span, int x, int y, unsigned len) const {
+        double gx = x + 0.5, gy = y + 0.5;
+        m_.transform(&gx, &gy);
+        // Ramp positions in 16.16 fixed point, kept inside the integer range.
+        constexpr double Limit = 1 << 14;
+        const double start = std::clamp((gx - d1_) * scale_, -Limit, Limit);
+        const double end = std::clamp((gx - d1_) * scale_ + m_.sx * scale_ * len, -Limit, Limit);
+        auto pos = static_cast<std::int64_t>(start * 65536);
+        const auto step = static_cast<std::int64_t>((end - start) * 65536 / std::max(1u, len));
+        if (step == 0) {
+            // Perpendicular to the scanline (the usual vertical gradient): one colour per row.
+            std::fill(span, span + len, colors_.packed[Wrap(pos >> 16)]);
+            return;
+        }
+        if (spread_ == SpreadPad) {
+            for (unsigned i = 0; i < len; ++i, pos += step)
+                span[i] = colors_.packed[static_cast<std::size_t>(
+                    std::clamp<std::int64_t>(pos >> 16, 0, RampSize - 1))];
+            return;
+        }
+        for (unsigned i = 0; i < len; ++i, pos += step) {
+            const std::int64_t p = pos >> 16; // floor
+            if (spread_ == SpreadRepeat) {
+                span[i] = colors_.packed[static_cast<std::size_t>(p & (RampSize - 1))];
+            } else {
+                const std::int64_t q = p & (2 * RampSize - 1);
+                span[i] = colors_.packed[static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q)];
+            }
+        }
+    }
+
+private:
+    std::size_t Wrap(std::int64_t p) const {
+        if (spread_ == SpreadRepeat) return static_cast<std::size_t>(p & (RampSize - 1));
+        if (spread_ == SpreadReflect) {
+            const std::int64_t q = p & (2 * RampSize - 1);
+            return static_cast<std::size_t>(q < RampSize ? q : 2 * RampSize - 1 - q);
+        }
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(p, 0, RampSize - 1));
+    }
+
+    const RampColors& colors_;
+    agg::trans_affine m_;
+    int spread_;
+    double scale_ = 1;
+    double d1_ = 0;
+};
+
 } // namespace
 
-ScanlineEngine::ScanlineEngine() : pixels_(buffer_), renderer_(pixels_) {
+ScanlineEngine::ScanlineEngine() {
     line_.color = agg::rgba8(0, 0, 0, 255);
     fill_.color = agg::rgba8(255, 255, 255, 255);
 }
@@ -113,8 +330,6 @@ void ScanlineEngine::Attach(std::uint8_t* pixels, int width, int height, int str
         return;
     }
     buffer_.attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-    pixels_.attach(buffer_);
-    renderer_.attach(pixels_);
     ClipBox(0, 0, width, height);
 }
 
@@ -154,15 +369,18 @@ void ScanlineEngine::ResetTransform() {
 }
 
 void ScanlineEngine::Rotate(double angle) {
+    if (!Finite({angle})) return;
     // Counter-clockwise on a y-down screen is a negative angle in the y-down matrix.
     transform_ *= agg::trans_affine_rotation(-angle);
 }
 
 void ScanlineEngine::Scale(double sx, double sy) {
+    if (!Finite({sx, sy})) return;
     transform_ *= agg::trans_affine_scaling(sx, sy);
 }
 
 void ScanlineEngine::Translate(double dx, double dy) {
+    if (!Finite({dx, dy})) return;
     transform_ *= agg::trans_affine_translation(dx, dy);
 }
 
@@ -175,11 +393,19 @@ bool ScanlineEngine::CurrentPointExists() const {
     return path_.total_vertices() > 0 && agg::is_vertex(path_.last_vertex(&x, &y));
 }
 
+bool ScanlineEngine::Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 void ScanlineEngine::MoveTo(double x, double y) {
+    if (!Finite({x, y})) return;
     path_.move_to(x, y);
 }
 
 void ScanlineEngine::LineTo(double x, double y) {
+    if (!Finite({x, y})) return;
     if (CurrentPointExists()) {
         path_.line_to(x, y);
     } else {
@@ -188,16 +414,19 @@ void ScanlineEngine::LineTo(double x, double y) {
 }
 
 void ScanlineEngine::QuadricCurveTo(double cx, double cy, double x, double y) {
+    if (!Finite({cx, cy, x, y})) return;
     if (!CurrentPointExists()) path_.move_to(cx, cy);
     path_.curve3(cx, cy, x, y);
 }
 
 void ScanlineEngine::CubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!Finite({c1x, c1y, c2x, c2y, x, y})) return;
     if (!CurrentPointExists()) path_.move_to(c1x, c1y);
     path_.curve4(c1x, c1y, c2x, c2y, x, y);
 }
 
 void ScanlineEngine::AddEllipse(double cx, double cy, double rx, double ry, int direction) {
+    if (!Finite({cx, cy, rx, ry})) return;
     // Clockwise on the y-down screen runs from +x towards +y.
     const double s = direction == 1 ? 1.0 : -1.0;
     const double kx = rx * ArcKappa;
@@ -223,7 +452,7 @@ void ScanlineEngine::AddFillArea() {
     agg::conv_curve<agg::path_storage> curves(path_);
     curves.approximation_scale(ApproximationScale());
     agg::conv_transform<decltype(curves)> device(curves, transform_);
-    rasterizer_.add_path(device);
+    AddSafe(rasterizer_, device);
 }
 
 void ScanlineEngine::AddStrokeArea() {
@@ -236,7 +465,7 @@ void ScanlineEngine::AddStrokeArea() {
         stroke.line_cap(AggCap(cap_));
         stroke.approximation_scale(ApproximationScale());
         agg::conv_transform<decltype(stroke)> device(stroke, transform_);
-        rasterizer_.add_path(device);
+        AddSafe(rasterizer_, device);
         return;
     }
     agg::conv_contour<decltype(curves)> contour(curves);
@@ -247,7 +476,7 @@ void ScanlineEngine::AddStrokeArea() {
         // The figure grown by the outer offset, filled.
         contour.width(2 * offsetOuter_); // the contour moves by half its width
         agg::conv_transform<decltype(contour)> device(contour, transform_);
-        rasterizer_.add_path(device);
+        AddSafe(rasterizer_, device);
         return;
     }
     // The band [outer - reach, outer] is a line of width reach centred on the contour halfway.
@@ -257,7 +486,7 @@ void ScanlineEngine::AddStrokeArea() {
     stroke.line_join(AggJoin(join_));
     stroke.approximation_scale(ApproximationScale());
     agg::conv_transform<decltype(stroke)> device(stroke, transform_);
-    rasterizer_.add_path(device);
+    AddSafe(rasterizer_, device);
 }
 
 void ScanlineEngine::ApplyClipToRasterizer() {
@@ -269,20 +498,32 @@ void ScanlineEngine::RenderWith(Style& style) {
     case Style::Kind::None:
         return;
     case Style::Kind::Solid:
-        agg::render_scanlines_aa_solid(rasterizer_, scanline_, renderer_, style.color);
+        BlendSolid(rasterizer_, packedScanline_, buffer_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   Pack(style.color));
         return;
     case Style::Kind::Linear:
     case Style::Kind::Radial:
         break;
     }
-    using Interpolator = agg::span_interpolator_linear<>;
     RampColors colors(style);
-    GradientShape shape{style.kind == Style::Kind::Radial, style.spread};
+    if (style.kind == Style::Kind::Linear) {
+        BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+                   colors.opaque, LinearSpans(style, colors));
+        return;
+    }
+    using Interpolator = agg::span_interpolator_linear<>;
+    GradientShape shape{true, style.spread};
     Interpolator interpolator(style.toGradient);
-    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> spans(interpolator, shape, colors,
-                                                                                  style.d1, style.d2);
-    agg::span_allocator<agg::rgba8> allocator;
-    agg::render_scanlines_aa(rasterizer_, scanline_, renderer_, allocator, spans);
+    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> radial(
+        interpolator, shape, colors, style.d1, style.d2);
+    std::vector<agg::rgba8> generated;
+    auto gen = [&](std::uint32_t* out, int x, int y, unsigned len) {
+        if (generated.size() < len) generated.resize(len);
+        radial.generate(generated.data(), x, y, len);
+        for (unsigned i = 0; i < len; ++i) out[i] = Pack(generated[i]);
+    };
+    BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
+               colors.opaque, gen);
 }
 
 void ScanlineEngine::DrawPath(int mode) {
@@ -354,26 +595,23 @@ void ScanlineEngine::ClipBox(int x1, int y1, int x2, int y2) {
     clipY1_ = std::clamp(y1, 0, h);
     clipX2_ = std::clamp(x2, clipX1_, w);
     clipY2_ = std::clamp(y2, clipY1_, h);
-    if (!attached_) return;
-    if (clipX1_ < clipX2_ && clipY1_ < clipY2_) {
-        renderer_.clip_box(clipX1_, clipY1_, clipX2_ - 1, clipY2_ - 1);
-    }
 }
 
 bool ScanlineEngine::HitTest(double x, double y, int mode) {
+    transform_.transform(&x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    constexpr double Limit = 1 << 22;
+    const double px = std::floor(std::clamp(x, -Limit, Limit));
+    const double py = std::floor(std::clamp(y, -Limit, Limit));
+    // Only the cell of the point matters; clipping to it keeps far geometry out of the integers.
     rasterizer_.reset();
-    rasterizer_.reset_clipping();
+    rasterizer_.clip_box(px - 1, py - 1, px + 2, py + 2);
     if (mode == 1) {
         AddStrokeArea();
     } else {
         AddFillArea();
     }
-    transform_.transform(&x, &y);
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    constexpr double Limit = 1 << 24;
-    const int px = static_cast<int>(std::floor(std::clamp(x, -Limit, Limit)));
-    const int py = static_cast<int>(std::floor(std::clamp(y, -Limit, Limit)));
-    return rasterizer_.hit_test(px, py);
+    return rasterizer_.hit_test(static_cast<int>(px), static_cast<int>(py));
 }
 
 void ScanlineEngine::DetailFactor(double factor) {

@@ -4,17 +4,22 @@
 
 #include "companions/vexaline/vexaline.h"
 
+#include <agg_color_rgba.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
+#include <agg_scanline_p.h>
 #include <agg_trans_affine.h>
 
 #include <array>
+#include <initializer_list>
+#include <vector>
 
 namespace vexaline {
+
+// Clipping in floating point before the conversion to the rasteriser's integers, so that far
+// coordinates are cut at the clip box instead of overflowing.
+using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 class ScanlineEngine final : public Engine {
 public:
@@ -63,9 +68,7 @@ public:
     };
 
 private:
-    using PixelFormat = agg::pixfmt_bgra32_pre;
-    using BaseRenderer = agg::renderer_base<PixelFormat>;
-
+    static bool Finite(std::initializer_list<double> values);
     bool CurrentPointExists() const;
     double ApproximationScale() const;
     // Feeds the rasteriser with the fill area or the stroke area of the current path.
@@ -75,11 +78,10 @@ private:
     void ApplyClipToRasterizer();
 
     agg::rendering_buffer buffer_;
-    PixelFormat pixels_;
-    BaseRenderer renderer_;
-    agg::rasterizer_scanline_aa<> rasterizer_;
-    agg::scanline_u8 scanline_;
+    Rasterizer rasterizer_;
+    agg::scanline_p8 packedScanline_;
     agg::path_storage path_;
+    std::vector<std::uint32_t> spanColours_;
     agg::trans_affine transform_;
     bool attached_ = false;
     int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0; // exclusive right and bottom

@@ -47,7 +47,8 @@ enum LineJoin : int { JoinMiter = 0, JoinBevel = 1, JoinRound = 2 };
 enum LineCap : int { CapButt = 0, CapSquare = 1, CapRound = 2 };
 
 // Colours are pixel colours 0xAARRGGBB with straight alpha; the engine premultiplies them.
-// Coordinates are user coordinates mapped to the attached buffer by the current transform.
+// Coordinates are user coordinates mapped to the attached buffer by the current transform. Path
+// points and transform steps that are not finite numbers are ignored.
 class Engine {
 public:
     // 0: frees the engine.
@@ -198,7 +199,8 @@ public:
     // for an unknown target.
     virtual RampEntry* GradientRamp(int target, int spread, int premultiplied) = 0;
     // 121: linear gradient of the target's ramp: entry 0 at (x1, y1), entry 255 at (x2, y2), constant
-    // across the vector; the target's style becomes this gradient. target: GradientTarget.
+    // across the vector; the target's style becomes this gradient. target: GradientTarget. Gradient
+    // coordinates are user coordinates under the transform current at this call.
     virtual void LinearGradient(double x1, double y1, double x2, double y2, int target) = 0;
     virtual void Reserved122() {}
     // 123: radial gradient of the target's ramp around (cx, cy): entry 0 at the distance inner, entry

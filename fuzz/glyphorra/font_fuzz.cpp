@@ -1,9 +1,13 @@
-// Bytes as a font file: the first 16 bytes pick the rendering parameters and layout flags, the
-// rest is the file. Loading must fail cleanly or the font must draw and measure inside its buffer.
+// Bytes as a font file, or as text: the first 16 bytes pick the rendering parameters, the layout
+// flags and the box; with bit 7 of byte 8 the rest is UTF-16 text laid out in a shipped font,
+// otherwise it is the font file and a fixed text is drawn. Loading must fail cleanly or the font
+// must draw and measure inside its buffer.
 #include "companions/glyphorra/glyphorra.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -15,7 +19,17 @@ extern "C" void FontCache_CleanUp(void);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 16) return 0;
     static const std::string path = "/tmp/glyphorra-fuzz-" + std::to_string(getpid()) + ".ttf";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    static const std::string shipped = [] {
+        const char* share = std::getenv("VORNEX_SHARE_DIR");
+        return std::string(share ? share : ".") + "/Artwork/Fonts/OWGlyphsEx.owfont";
+    }();
+    const bool textMode = (data[8] & 0x80) != 0;
+    std::u16string fuzzText;
+    if (textMode) {
+        for (std::size_t i = 16; i + 1 < size; i += 2)
+            fuzzText.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+        std::replace(fuzzText.begin(), fuzzText.end(), u'\0', u' ');
+    } else if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data + 16, 1, size - 16, f);
         std::fclose(f);
     }
@@ -32,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t flags = 0;
     std::memcpy(&flags, data + 9, 4);
     flags &= ~std::uint32_t{GLY_MEASURE_MASK};
-    GlyCachedFont* font = FontCache_AcquireFont(path.c_str(), &p);
+    GlyCachedFont* font = FontCache_AcquireFont(textMode ? shipped.c_str() : path.c_str(), &p);
     if (!font) return 0;
     std::vector<std::uint32_t> pixels(64 * 32, 0xFF000000);
-    const char16_t* text = u"Aa0 Quick\nfox \u2026 \xD83D\xDE00 \u00E9\u00DF xyz";
+    const char16_t* text =
+        textMode ? fuzzText.c_str() : u"Aa0 Quick\nfox \u2026 \xD83D\xDE00 \u00E9\u00DF xyz";
     for (int measure = 0; measure < 2; ++measure) {
         GlyTextRequest q{};
         q.Pixels = pixels.data();

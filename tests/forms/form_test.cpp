@@ -6,6 +6,7 @@
 #include "winsys/cursor.h"
 #include "winsys/host_api.h"
 #include "winsys/keys.h"
+#include "winsys/queue.h"
 #include "winsys/window.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,87 @@ TEST_F(Forms, KeysGoToTheFocusedControlAndUnusedCharactersToAccelerators) {
     // "a" went unused by the focused control and was taken as an accelerator; "x" was taken by
     // the control's key-press handler and went no further.
     EXPECT_EQ(button->hits, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Forms, CoordinatesAcrossTheParentChain) {
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 50, 300, 200);
+    auto* panel = new TCustomControl(form.get());
+    panel->SetBounds(20, 30, 200, 100);
+    panel->SetParent(form.get());
+    auto* inner = new TGraphicControl(form.get());
+    inner->SetBounds(5, 7, 10, 10);
+    inner->SetParent(panel);
+    for (bool shown : {false, true}) {
+        if (shown) {
+            form->Show();
+            Pump();
+        }
+        EXPECT_EQ(inner->ClientToParent({1, 1}), (TPoint{6, 8}));
+        EXPECT_EQ(inner->ClientToParent({1, 1}, form.get()), (TPoint{26, 38}));
+        EXPECT_EQ(inner->ParentToClient({26, 38}, form.get()), (TPoint{1, 1}));
+        EXPECT_EQ(inner->ClientToScreen({0, 0}), (TPoint{125, 87})) << shown;
+        EXPECT_EQ(inner->ScreenToClient({125, 87}), (TPoint{0, 0}));
+    }
+    // A new window for the form (other border) keeps it on screen with its children.
+    form->SetBorderStyle(bsToolWindow);
+    EXPECT_TRUE(form->Showing());
+    EXPECT_TRUE(panel->Showing());
+    EXPECT_TRUE(winsys::window_ex_style(form->WindowHandle()) & winsys::ex_style::ToolWindow);
+}
+
+} // namespace
+
+namespace {
+
+struct IdleLog {
+    int calls = 0;
+    winsys::Wnd wake = 0;
+    void Idle(TObject*, bool& done) {
+        ++calls;
+        // The first call asks to be called again at once; the second lets the loop wait, and a
+        // message posted here ends that wait.
+        done = calls > 1;
+        if (done) winsys::post_message(wake, winsys::msg::Null, 0, 0);
+    }
+};
+
+TEST_F(Forms, IdleHandlerRunsWhenTheQueueIsEmpty) {
+    auto form = MakeOwned<TForm>(nullptr);
+    IdleLog log;
+    log.wake = form->Handle();
+    Application->OnIdle = TIdleEvent(&log, &IdleLog::Idle);
+    Application->HandleMessage(); // empty queue: idle, not done, no wait
+    EXPECT_EQ(log.calls, 1);
+    Application->HandleMessage(); // idle again, done: waits, woken by the posted message
+    EXPECT_EQ(log.calls, 2);
+    Application->HandleMessage(); // the posted message
+    EXPECT_EQ(log.calls, 2);
+    Application->OnIdle = nullptr;
+}
+
+TEST_F(Forms, WindowsAreMadeOnlyWhenNeededAndStylesFollowTheForm) {
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(0, 0, 100, 100);
+    form->SetFormStyle(fsStayOnTop);
+    auto* panel = new TCustomControl(form.get());
+    panel->SetParent(form.get());
+    EXPECT_FALSE(form->HandleAllocated());
+    EXPECT_FALSE(panel->HandleAllocated());
+    form->Show();
+    EXPECT_TRUE(panel->HandleAllocated());
+    EXPECT_TRUE(winsys::window_ex_style(form->WindowHandle()) & winsys::ex_style::TopMost);
+    form->SetFormStyle(fsNormal);
+    EXPECT_FALSE(winsys::window_ex_style(form->WindowHandle()) & winsys::ex_style::TopMost);
+    // A hidden child keeps no visible window; showing it again brings it back.
+    panel->Hide();
+    EXPECT_FALSE(panel->Showing());
+    panel->Show();
+    EXPECT_TRUE(panel->Showing());
 }
 
 } // namespace

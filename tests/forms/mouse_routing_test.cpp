@@ -123,3 +123,59 @@ TEST_F(MouseRouting, FreeingTheCapturedAndHoveredControlIsSafe) {
 }
 
 } // namespace
+
+namespace {
+
+struct Wheel {
+    std::vector<std::string> log;
+    bool take = false;
+    void Roll(TObject* sender, TShiftState, int delta, TPoint pos, bool& handled) {
+        const std::u16string& n = static_cast<TComponent*>(sender)->Name();
+        log.push_back(std::string(n.begin(), n.end()) + " " + std::to_string(delta) + " at " +
+                      std::to_string(pos.X) + "," + std::to_string(pos.Y));
+        handled = take;
+    }
+};
+
+TEST_F(MouseRouting, WheelGoesToTheWindowUnderThePointerThenUpTheChain) {
+    Wheel w;
+    form->SetName(u"form");
+    panel->SetName(u"panel");
+    form->OnMouseWheel = TMouseWheelEvent(&w, &Wheel::Roll);
+    panel->OnMouseWheel = TMouseWheelEvent(&w, &Wheel::Roll);
+    MoveTo({210, 160});
+    winsys::headless::inject_wheel(-120, false);
+    Pump();
+    w.take = true;
+    winsys::headless::inject_wheel(240, false);
+    Pump();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"panel -120 at 210,160", "form -120 at 210,160",
+                                               "panel 240 at 210,160"}));
+}
+
+} // namespace
+
+namespace {
+
+struct Downs {
+    int downs = 0, clicks = 0;
+    void Down(TObject*, TMouseButton, TShiftState, int, int) { ++downs; }
+    void Click(TObject*) { ++clicks; }
+};
+
+TEST_F(MouseRouting, NoStandardEventsKeepsClicksButNotMouseEvents) {
+    Downs d;
+    a->OnMouseDown = TMouseEvent(&d, &Downs::Down);
+    a->OnClick = TNotifyEvent(&d, &Downs::Click);
+    a->ControlStyle.Include(csNoStdEvents);
+    ClickAt({120, 120});
+    EXPECT_EQ(d.downs, 0);
+    EXPECT_EQ(d.clicks, 1);
+    a->ControlStyle.Exclude(csNoStdEvents);
+    a->ControlStyle.Exclude(csClickEvents);
+    ClickAt({120, 120});
+    EXPECT_EQ(d.downs, 1);
+    EXPECT_EQ(d.clicks, 1);
+}
+
+} // namespace

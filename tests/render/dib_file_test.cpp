@@ -285,6 +285,12 @@ TEST(DibPng, OpaqueImagesAreFlattenedAndLowDensityIsRaised) {
     EXPECT_EQ(raw.GetPixel(0, 0), 0x80FF0000u);
     const Bytes junk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H'};
     EXPECT_THROW(raw.LoadPNG(junk.data(), junk.size()), EInvalidGraphic);
+    // A chunk that claims more bytes than the file has is refused before anything is allocated.
+    std::string lying = d2;
+    const std::size_t afterHeader = 33;
+    lying.insert(afterHeader, std::string("\x6f\x6d\x48\x59sPLT\0\0\0\0", 12));
+    EXPECT_THROW(raw.LoadPNG(reinterpret_cast<const std::uint8_t*>(lying.data()), lying.size()),
+                 EInvalidGraphic);
 }
 
 Bytes Targa(std::uint8_t type, std::uint16_t w, std::uint16_t h, std::uint8_t bits, std::uint8_t descriptor,

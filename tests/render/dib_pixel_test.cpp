@@ -329,6 +329,18 @@ TEST(DibCopy, AcrossDepths) {
     TDIB c(2, 1);
     s32.CopyChannelTo(c, 0, 0, s32.Bounds(), 3);
     EXPECT_EQ(c.GetPixel(0, 0), 0x80000000u);
+    // Into palette depths: nearest entry; between 1-bit images: the indices themselves.
+    TDIB red(2, 1), d8(2, 1, 8);
+    red.FillRectAlpha(red.Bounds(), 0xFFFE0101);
+    red.CopyTo(d8, 0, 0, red.Bounds());
+    EXPECT_EQ(d8.RawPixel(1, 0), 9u);
+    TDIB m1(9, 1, 1), m2(9, 1, 1);
+    m1.SetPixel(0, 0, 1);
+    m1.SetPixel(8, 0, 1);
+    m1.CopyTo(m2, 0, 0, m1.Bounds());
+    EXPECT_EQ(m2.RawPixel(0, 0), 1u);
+    EXPECT_EQ(m2.RawPixel(7, 0), 0u);
+    EXPECT_EQ(m2.RawPixel(8, 0), 1u);
 }
 
 TEST(DibCopy, OverlappingCopyWithinOneImage) {

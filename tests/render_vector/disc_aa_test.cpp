@@ -53,8 +53,8 @@ TEST(DiscAA, IsSymmetricAboutItsCentre) {
     for (float r : DiscRadii) {
         auto dib = BlackSurface(90, 90);
         DiscAA(*dib, 45, 45, r > 3 ? r / 2 : 0, r, White, 1);
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 90; ++x) {
+        for (int y = 1; y < 90; ++y)
+            for (int x = 1; x < 90; ++x) {
                 ASSERT_EQ(dib->Pixels(x, y), dib->Pixels(90 - x, y)) << r << " at " << x << "," << y;
                 ASSERT_EQ(dib->Pixels(x, y), dib->Pixels(y, x)) << r << " at " << x << "," << y;
             }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr TPixelColor kGround = 0xFF2B2F3A;
 constexpr TPixelColor kInk = 0xFFE8EAF0;
-constexpr TPixelColor kLabel = 0xFF8C93A8;
 
 std::u16string U16(const std::string& s) {
     return std::u16string(s.begin(), s.end());

@@ -197,6 +197,23 @@ TEST_F(QuickFont, MeasuringAndLineSteps) {
     }
 }
 
+TEST_F(QuickFont, FileNamesResolveToInstalledShippedOrStandInFonts) {
+    struct Case {
+        const char* Name;
+        const char* FilePart;
+    };
+    for (const Case& c :
+         {Case{"OpenSans-Regular", "/OpenSans-Regular.ttf"}, Case{"DejaVu Sans", "/DejaVuSans.ttf"},
+          Case{"Share-Regular.ttf", "/Play-Regular.ttf"}, Case{"tahoma", "/DejaVuSansCondensed.ttf"},
+          Case{"consola", "/DejaVuSansMono.ttf"}, Case{"arial", "/LiberationSans-Regular.ttf"},
+          Case{"OWCursors.owfont", "/Artwork/Fonts/OWCursors.owfont"}}) {
+        TQuickFont f;
+        f.SetName(c.Name);
+        EXPECT_NE(f.FileName().find(c.FilePart), std::string::npos) << c.Name << " -> " << f.FileName();
+        EXPECT_EQ(f.Name(), c.Name);
+    }
+}
+
 TEST_F(QuickFont, MissingOrDamagedFilesFallBackToTheDefaultFace) {
     TQuickFont f;
     f.SetName("/nonexistent/folder/NoSuchFont.ttf");

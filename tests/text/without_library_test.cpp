@@ -3,6 +3,7 @@
 #include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
 #include "text/quick_text.h"
+#include "timers/anim_timer.h"
 #include "winsys/headless/headless.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ TEST(WithoutFontCache, OneMessageBoxThenNoFontsAndNoCrash) {
     font.MeasureText(u"text", w, h, 0);
     EXPECT_GT(h, 0); // an estimate keeps layouts usable
     EXPECT_GT(font.LineHeight(), 0);
+    // No clock either: nothing is added, nothing called.
+    struct Probe {
+        int Calls = 0;
+        void Tick(TObject*) { ++Calls; }
+    } probe;
+    EXPECT_FALSE(AnimClockAvailable());
+    EXPECT_EQ(AnimAddCallback(TNotifyEvent(&probe, &Probe::Tick), true), 0);
+    EXPECT_EQ(probe.Calls, 0);
+    AnimRemoveAllOf(&probe);
     const auto boxes = winsys::headless::message_boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, u"Failed to load Glyphorra");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 using vexaline::Engine;
@@ -284,6 +285,29 @@ TEST_F(EngineTest, UnknownModeAndUnattachedEngineDrawNothing) {
     EXPECT_EQ(c.CoveredPixels(), 0);
 }
 
+TEST_F(EngineTest, FarAndNonFiniteCoordinatesAreSafe) {
+    EngineCanvas c(lib_, 10, 10);
+    c.engine->FillColor(0xFFFFFFFFu);
+    c.engine->LineColor(0xFFFFFFFFu);
+    // A triangle reaching far outside still fills what it covers.
+    c.engine->ResetPath();
+    c.engine->MoveTo(-1e12, -1e12);
+    c.engine->LineTo(1e12, -1e12);
+    c.engine->LineTo(0, 1e12);
+    c.engine->ClosePolygon();
+    c.engine->DrawPath(vexaline::DrawFillAndStroke);
+    EXPECT_EQ(c.At(5, 5), 0xFFFFFFFFu);
+    // Points that are not numbers are left out of the path.
+    EngineCanvas n(lib_, 10, 10);
+    n.engine->FillColor(0xFFFFFFFFu);
+    Square(n.engine, 2, 2, 8, 8);
+    n.engine->LineTo(std::nan(""), 3);
+    n.engine->CubicCurveTo(1, std::numeric_limits<double>::infinity(), 2, 2, 3, 3);
+    n.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(n.At(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(n.At(0, 0), 0u);
+}
+
 void FillRamp(vexaline::RampEntry* ramp, std::uint8_t from, std::uint8_t to) {
     for (int i = 0; i < vexaline::RampSize; ++i) {
         const auto v = static_cast<std::uint16_t>((from + (to - from) * i / 255) * vexaline::RampScale);
@@ -357,6 +381,27 @@ TEST_F(EngineTest, TranslucentRampIsPremultipliedUnlessMarked) {
         EXPECT_EQ(EngineCanvas::Alpha(c.At(1, 1)), 100);
         EXPECT_EQ(EngineCanvas::Blue(c.At(1, 1)), premultiplied ? 100 : 78);
     }
+}
+
+TEST_F(EngineTest, GradientGoesSourceOverWithEdgeCoverage) {
+    EngineCanvas c(lib_, 8, 8);
+    for (std::uint32_t& p : c.pixels) p = 0xFFFFFFFFu;
+    vexaline::RampEntry* ramp = c.engine->GradientRamp(vexaline::GradientFill, 0, 0);
+    for (int i = 0; i < vexaline::RampSize; ++i) ramp[i] = {0, 0, 0, 100 * 128}; // translucent black
+    c.engine->LinearGradient(0, 0, 0, 8, vexaline::GradientFill);
+    Square(c.engine, 0, 0, 8, 4.5);
+    c.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(EngineCanvas::Blue(c.At(3, 2)), 155); // 255 * (255 - 100) / 255
+    EXPECT_EQ(EngineCanvas::Alpha(c.At(3, 2)), 255);
+    EXPECT_NEAR(EngineCanvas::Blue(c.At(3, 4)), 255 - 50, 1); // half covered
+    EXPECT_EQ(c.At(3, 5), 0xFFFFFFFFu);
+    // An opaque ramp replaces full pixels and blends the partial edge.
+    for (int i = 0; i < vexaline::RampSize; ++i) ramp[i] = {0, 0, 0, 255 * 128};
+    c.engine->LinearGradient(0, 0, 0, 8, vexaline::GradientFill);
+    Square(c.engine, 0.5, 0, 8, 8);
+    c.engine->DrawPath(vexaline::DrawFill);
+    EXPECT_EQ(c.At(4, 6), 0xFF000000u);
+    EXPECT_NEAR(EngineCanvas::Blue(c.At(0, 6)), 128, 1);
 }
 
 TEST_F(EngineTest, HitTestFollowsFillAreaStrokeAreaAndTransform) {

@@ -227,6 +227,16 @@ TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
     EXPECT_EQ(static_cast<Wnd>(ra.last(msg::KillFocus)->wparam), b);
 }
 
+TEST_F(Input, RightReleaseAsksForAContextMenuThatBubblesUp) {
+    click(TPoint{100 + 20, 100 + 25}, Button::Right);
+    pump();
+    ASSERT_NE(ra.last(msg::ContextMenu), nullptr);
+    const Message* m = rt.last(msg::ContextMenu); // A did not answer: its parent is asked
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(static_cast<Wnd>(m->wparam), a);
+    EXPECT_EQ(param_point(m->lparam), (TPoint{120, 125}));
+}
+
 TEST_F(Input, WheelAndSideButtons) {
     headless::inject_mouse_move(TPoint{100 + 20, 100 + 20});
     headless::inject_wheel(-240, false);
@@ -265,6 +275,20 @@ TEST_F(Input, TouchRecordsForRegisteredWindowsMouseForOthers) {
             EXPECT_TRUE(close_touch_input_handle(msg_out.lparam));
         }
     }
+    // The finger keeps going to A after it moves over B.
+    register_touch_window(b, true);
+    t1.flags = touch::Move | touch::Primary;
+    t1.x = (100 + 120) * 100;
+    headless::inject_touch({t1});
+    pump();
+    EXPECT_EQ(ra.count(msg::Touch), 2);
+    EXPECT_EQ(rb.count(msg::Touch), 0);
+    t1.flags = touch::Up | touch::Primary;
+    t2.flags = touch::Up;
+    headless::inject_touch({t1, t2});
+    pump();
+    EXPECT_EQ(ra.count(msg::Touch), 3);
+    register_touch_window(b, false);
     // B did not register: its touch arrives as marked mouse input.
     TouchInput t3{(100 + 120) * 100, (100 + 20) * 100, 9, touch::Down | touch::Primary, 0, 0, 0, 0};
     headless::inject_touch({t3});

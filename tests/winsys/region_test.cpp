@@ -98,6 +98,18 @@ TEST(Region, BoundsOffsetAndQueries) {
     EXPECT_FALSE(r.contains_rect(Rect(0, 11, 23, 14)));
 }
 
+TEST(Region, MovingTheWholePlaneSaturatesInsteadOfWrapping) {
+    // "Everything", as callers write it, moved by a window position.
+    Region all(Rect(-2147483647, -2147483647, 2147483647, 2147483647));
+    all.offset(-100, 50);
+    EXPECT_EQ(all.bounds(), Rect(-2147483647 - 1, -2147483647 + 50, 2147483647 - 100, 2147483647));
+    EXPECT_TRUE(all.contains(TPoint{0, 0}));
+    // Pushed past the edge it keeps what is left, canonical.
+    Region strip = Region(Rect(2147483600, 0, 2147483640, 10)) | Region(Rect(0, 20, 10, 30));
+    strip.offset(100, 0);
+    EXPECT_EQ(strip, Region(Rect(100, 20, 110, 30)));
+}
+
 TEST(Region, EmptyInputs) {
     const Region e;
     const Region r(Rect(0, 0, 4, 4));

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
@@ -22,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -76,6 +78,11 @@ public:
         image_bmp_ = XInternAtom(dpy_, "image/bmp", False);
         transfer_ = XInternAtom(dpy_, "WINSYS_CLIPBOARD", False);
         selection_win_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
+        int xi_event = 0, xi_error = 0;
+        if (XQueryExtension(dpy_, "XInputExtension", &xi_opcode_, &xi_event, &xi_error)) {
+            int major = 2, minor = 2;
+            has_touch_ = XIQueryVersion(dpy_, &major, &minor) == Success && (major > 2 || minor >= 2);
+        }
         if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
         reader_ = std::thread([this] { read_loop(); });
     }
@@ -133,6 +140,16 @@ public:
         size.min_height = size.max_height = std::max(top.height(), 1);
         XSetWMNormalHints(dpy_, s.xwin, &size);
         if (native_cursor_) XDefineCursor(dpy_, s.xwin, native_cursor_);
+        if (has_touch_) {
+            // Raw touches come to the core, which makes mouse input of them for windows that do
+            // not take touch themselves.
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_TouchBegin);
+            XISetMask(bits, XI_TouchUpdate);
+            XISetMask(bits, XI_TouchEnd);
+            XIEventMask m{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+            XISelectEvents(dpy_, s.xwin, &m, 1);
+        }
         surfaces_[top.handle] = s;
         by_xwin_[s.xwin] = top.handle;
         surface_title(top);
@@ -476,6 +493,8 @@ private:
     }
 
     void read_loop();
+    // Reader thread, display locked: one touch event as a raw touch record.
+    bool touch_record(XGenericEventCookie& cookie, RawInput& out);
     void handle(const XEvent& e);
 
     Display* dpy_;
@@ -485,7 +504,9 @@ private:
     Colormap argb_colormap_ = 0;
     Atom wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0, opacity_atom_ = 0,
          workarea_atom_ = 0;
-    bool has_shape_ = false, has_fixes_ = false, has_randr_ = false;
+    bool has_shape_ = false, has_fixes_ = false, has_randr_ = false, has_touch_ = false;
+    int xi_opcode_ = 0;
+    std::set<int> touches_down_;                 // reader thread
     std::unordered_map<Wnd, XSurface> surfaces_; // core lock
     std::unordered_map<::Window, Wnd> by_xwin_;  // core lock
     ::Cursor native_cursor_ = None;
@@ -507,21 +528,60 @@ private:
 void X11Backend::read_loop() {
     const int fd = ConnectionNumber(dpy_);
     std::vector<XEvent> events;
+    std::vector<RawInput> touches;
     while (!stop_) {
         XLockDisplay(dpy_);
         while (XPending(dpy_) > 0) {
             XEvent e;
             XNextEvent(dpy_, &e);
+            if (e.type == GenericEvent && e.xcookie.extension == xi_opcode_) {
+                // Extension data lives only until the next event is read.
+                RawInput in;
+                if (XGetEventData(dpy_, &e.xcookie)) {
+                    if (touch_record(e.xcookie, in)) touches.push_back(std::move(in));
+                    XFreeEventData(dpy_, &e.xcookie);
+                }
+                continue;
+            }
             events.push_back(e);
         }
         XUnlockDisplay(dpy_);
         for (const XEvent& e : events) handle(e);
+        for (RawInput& in : touches) queue_raw_input(std::move(in));
         events.clear();
+        touches.clear();
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         // Events a window thread read into the queue during a round trip do not wake poll: look
         // again soon.
         poll(fds, wake_[0] >= 0 ? 2 : 1, 20);
     }
+}
+
+bool X11Backend::touch_record(XGenericEventCookie& cookie, RawInput& out) {
+    if (cookie.evtype != XI_TouchBegin && cookie.evtype != XI_TouchUpdate && cookie.evtype != XI_TouchEnd)
+        return false;
+    const auto* ev = static_cast<const XIDeviceEvent*>(cookie.data);
+    TouchInput t;
+    t.x = static_cast<std::int32_t>(ev->root_x * 100.0);
+    t.y = static_cast<std::int32_t>(ev->root_y * 100.0);
+    t.id = static_cast<std::uint32_t>(ev->detail);
+    t.time = static_cast<std::uint32_t>(ev->time);
+    // The first finger down is the primary one, as long as it stays.
+    const bool primary = touches_down_.empty() || *touches_down_.begin() == ev->detail;
+    if (cookie.evtype == XI_TouchBegin) {
+        touches_down_.insert(ev->detail);
+        t.flags = touch::Down | touch::InRange;
+    } else if (cookie.evtype == XI_TouchUpdate) {
+        t.flags = touch::Move | touch::InRange;
+    } else {
+        touches_down_.erase(ev->detail);
+        t.flags = touch::Up;
+    }
+    if (primary) t.flags |= touch::Primary;
+    out.kind = RawInput::Kind::Touch;
+    out.touches = {t};
+    out.time = t.time;
+    return true;
 }
 
 void X11Backend::selection_event(const XEvent& e) {
@@ -591,8 +651,8 @@ void X11Backend::handle(const XEvent& e) {
     case Expose: {
         Lock lock(c.m);
         WindowRec* r = c.find(w);
-        if (r && r->surface)
-            surface_present(*r, Region(Bounds(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height)));
+        if (r != nullptr)
+            expose_locked(*r, Region(Bounds(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height)));
         return;
     }
     case ConfigureNotify: {
@@ -621,6 +681,13 @@ void X11Backend::handle(const XEvent& e) {
         in.down = e.type == FocusIn;
         break;
     }
+    case MapNotify: {
+        // Focus asked for before the window could take it.
+        Lock lock(c.m);
+        WindowRec* r = c.find(w);
+        if (r != nullptr && c.active == w) surface_focus(r);
+        return;
+    }
     case ClientMessage:
         if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_)
             post_message(w, msg::Close, 0, 0);
@@ -628,7 +695,7 @@ void X11Backend::handle(const XEvent& e) {
     case MotionNotify:
         in.kind = RawInput::Kind::Move;
         in.pt = TPoint{e.xmotion.x_root, e.xmotion.y_root};
-        if (confine_ && !confine_->Contains(in.pt)) {
+        if (Lock lock(c.m); confine_ && !confine_->Contains(in.pt)) {
             const TRect& r = *confine_;
             pointer_warp(
                 TPoint{std::clamp(in.pt.X, r.Left, r.Right - 1), std::clamp(in.pt.Y, r.Top, r.Bottom - 1)});
