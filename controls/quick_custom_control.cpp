@@ -20,10 +20,6 @@ void TQuickCustomControl::PaintWindow(TCanvas&) {
     // Quick painting goes through WMPaint; the framework's own path is not used.
 }
 
-void TQuickCustomControl::WndProc(TMessage& m) {
-    TQuickWinControl::WndProc(m);
-}
-
 void TQuickCustomControl::DisabledFadeTick() {
     const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
     ApplyDisabledFade(this, FDisabledFade, step);

@@ -30,7 +30,6 @@ public:
 protected:
     void WMPaint(TMessage& message) override;
     void PaintWindow(TCanvas& canvas) override;
-    void WndProc(TMessage& message) override;
 
 private:
     float FDisabledFade = 0;
