@@ -263,6 +263,22 @@ void present_locked(WindowRec& w, const Region& client) {
     if (!store.empty()) c.backend->surface_present(*top, store);
 }
 
+void expose_locked(WindowRec& top, const Region& store) {
+    if (!top.surface || store.empty()) return;
+    top.exposed.unite(store);
+    wake_thread_locked(top.thread);
+}
+
+void present_exposed_locked(ThreadId thread) {
+    Core& c = core();
+    for (Wnd t : c.tops) {
+        WindowRec* r = c.find(t);
+        if (r == nullptr || r->thread != thread || r->exposed.empty()) continue;
+        if (r->surface) c.backend->surface_present(*r, r->exposed);
+        r->exposed.clear();
+    }
+}
+
 void restack_locked() {
     Core& c = core();
     std::stable_partition(c.tops.begin(), c.tops.end(), [&](Wnd w) {

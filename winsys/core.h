@@ -57,6 +57,7 @@ struct WindowRec {
     bool erase = false;
     std::optional<Region> shape;      // window region
     std::unique_ptr<Surface> surface; // top-levels only
+    Region exposed;                   // store pixels the back end lost, shown again by the owning thread
 
     std::int32_t width() const { return bounds.Width(); }
     std::int32_t height() const { return bounds.Height(); }
@@ -204,6 +205,11 @@ void validate_locked(WindowRec& w, const Region& client, bool children);
 void move_store_pixels(Surface& s, const Region& source, std::int32_t dx, std::int32_t dy);
 void present_locked(WindowRec& w, const Region& client);
 void restack_locked();
+// A back end lost the shown pixels of `store` (store coordinates): the window's own thread shows
+// them again from the backing store, which only that thread writes.
+void expose_locked(WindowRec& top, const Region& store);
+// Shows pending exposures of the thread's top-levels.
+void present_exposed_locked(ThreadId thread);
 
 // Input (input.cpp).
 void queue_raw_input(RawInput in);

@@ -84,6 +84,8 @@ std::int64_t next_timer_due_locked(ThreadQueue& q) {
 
 bool has_pending_locked(ThreadQueue& q) {
     Core& c = core();
+    for (Wnd t : c.tops)
+        if (const WindowRec* r = c.find(t); r && r->thread == q.id && !r->exposed.empty()) return true;
     return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || !c.raw.empty() || q.quit ||
            paint_candidate_locked(q.id) != 0 || next_timer_due_locked(q) <= now_ns();
 }
@@ -191,6 +193,7 @@ bool peek_message(Message& out, Wnd window, Msg min, Msg max, std::uint32_t remo
     for (;;) {
         handle_sent_messages(q);
         Lock lock(c.m);
+        present_exposed_locked(q.id);
         for (auto it = q.posted.begin(); it != q.posted.end();) {
             if (it->window != 0 && c.find(it->window) == nullptr) {
                 it = q.posted.erase(it);
