@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Cursors, GlyphTable) {
@@ -55,6 +57,36 @@ TEST_F(CursorImages, ArrowHasAnOutlinedBodyAndItsTipAtTheHotSpot) {
     EXPECT_GE(info->hot_spot.Y, 1);
     EXPECT_LE(info->hot_spot.Y, 4);
     winsys::destroy_cursor(arrow);
+}
+
+TEST_F(CursorImages, WhiteBodyInsideABlackOutline) {
+    const TCursorImage img = RenderCursorImage(90, 0xFFFFFFFF, nullptr);
+    ASSERT_GT(img.Size, 0);
+    int white = 0, black = 0, partial = 0;
+    for (std::uint32_t p : img.Pixels) {
+        if (p == 0xFFFFFFFFu)
+            ++white;
+        else if ((p >> 24) >= 128 && (p & 0xFF) < 0x40)
+            ++black; // dark outline
+        else if (p >> 24)
+            ++partial;
+    }
+    EXPECT_GT(white, 40);
+    EXPECT_GT(black, 20);
+    EXPECT_GT(partial, 0); // anti-aliased edges
+    // Along the row through the middle of the arrow, the first drawn pixel is outline, not body.
+    const int y = img.HotSpot.Y + 8;
+    for (int x = 0; x < img.Size; ++x) {
+        const std::uint32_t p = img.Pixels[static_cast<std::size_t>(y) * img.Size + x];
+        if ((p >> 24) < 128) continue;
+        EXPECT_LT(p & 0xFF, 128u) << x;
+        break;
+    }
+    // The tip: the pixel at the hot spot is drawn.
+    EXPECT_GT(img.Pixels[static_cast<std::size_t>(img.HotSpot.Y) * img.Size + img.HotSpot.X] >> 24, 0u);
+    // Another colour for the body.
+    const TCursorImage red = RenderCursorImage(90, 0x0000FF, nullptr);
+    EXPECT_NE(std::count(red.Pixels.begin(), red.Pixels.end(), 0xFFFF0000u), 0);
 }
 
 TEST_F(CursorImages, InstallingFillsEveryNonZeroEntryAndRemovingClearsThem) {
