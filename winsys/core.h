@@ -3,7 +3,6 @@
 // the lock released.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -89,7 +88,14 @@ struct ThreadQueue {
     std::deque<Message> posted;
     std::deque<Message> input;
     std::deque<std::shared_ptr<SentCall>> sent;
-    std::condition_variable_any wake;
+    // Waking a sleeping thread: an eventfd written only while the thread waits.
+    ThreadQueue();
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+    int event = -1;
+    bool waiting = false;
+    void signal(); // lock held or not
     bool quit = false;
     int quit_code = 0;
     std::vector<MessageTimer> timers;
@@ -187,6 +193,9 @@ ThreadQueue& current_queue(); // creates it
 std::shared_ptr<ThreadQueue> queue_of(ThreadId id);
 void wake_all_locked();
 void wake_thread_locked(ThreadId id);
+// Sleeps until signalled or `deadline_ns` of the steady clock (-1: none), the lock released
+// meanwhile.
+void wait_locked(Lock& lock, ThreadQueue& q, std::int64_t deadline_ns);
 
 // Calls the window procedure (and the thread's call-window-proc hooks) on this thread.
 LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam);
