@@ -52,6 +52,10 @@ function(vornex_test name)
     LABELS "${folder};${T_LABELS}"
     ENVIRONMENT "${VORNEX_TEST_ENV};${T_ENV}"
     TIMEOUT 600)
+  # Tests on the one X server share its pointer and screen: never two at a time.
+  if("x11" IN_LIST T_LABELS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
+  endif()
   # The thread-sanitizer tree builds only the concurrency tests (scripts/test.sh).
   if("tsan" IN_LIST T_LABELS)
     add_dependencies(vornex_tsan_tests ${name})
