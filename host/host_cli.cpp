@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -74,6 +75,16 @@ double to_real(const std::string& text) {
     return value;
 }
 
+// A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped. The
+// `names` command still shows the name exactly as the plug-in returns it.
+std::string readable_name(const std::string& name) {
+    size_t start = 0;
+    while (start + 1 < name.size() && name[start] == '^' &&
+           std::islower(static_cast<unsigned char>(name[start + 1])))
+        start += 2;
+    return name.substr(start);
+}
+
 std::string default_state_file() {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/xyhost-demo.state";
@@ -114,6 +125,7 @@ private:
     HostObject& current_host() { return *slots_.at(current_)->host; }
     void print_outputs(double seconds);
     void print_params();
+    std::string param_label(int32_t index);
     void play(double seconds, bool real_time);
     void save(const std::string& file);
     void load(const std::string& file);
@@ -126,6 +138,14 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
     size_t current_ = 0;
 };
+
+// The long name from the information record the instance points to.
+std::string long_name(const PluginInstance& instance) {
+    const uint8_t* info = PluginLibrary::info_bytes(instance);
+    const char* name = nullptr;
+    if (info) std::memcpy(&name, info + 4, sizeof name);
+    return name ? name : "the plug-in";
+}
 
 void Session::create() {
     auto slot = std::make_unique<Slot>();
@@ -148,11 +168,16 @@ void Session::print_outputs(double seconds) {
          << host.output(0) << "   Y " << std::setw(6) << host.output(1) << "\n";
 }
 
+std::string Session::param_label(int32_t index) {
+    const std::string name = readable_name(current().query_name(0, index));
+    return name.empty() ? "parameter " + std::to_string(index) : name;
+}
+
 void Session::print_params() {
     const PluginInstance& instance = current();
     for (int i = 0; i < 10; ++i)
-        out_ << "  " << i << "  " << std::left << std::setw(22) << instance.query_name(0, i) << std::right
-             << instance.param_value(i, 0, 2) << "\n";
+        out_ << "  " << i << "  " << std::left << std::setw(14) << param_label(i) << std::right
+             << std::setw(6) << instance.param_value(i, 0, 2) << "\n";
 }
 
 void Session::play(double seconds, bool real_time) {
@@ -222,12 +247,13 @@ void Session::run(const std::vector<std::string>& words) {
             print_params();
         } else if (command == "get") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
-            out_ << current().query_name(0, p) << " = " << current().param_value(p, 0, 2) << "\n";
+            out_ << param_label(p) << " = " << current().param_value(p, 0, 2) << "\n";
         } else if (command == "set") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
             const auto v = static_cast<int32_t>(to_number(next("value")));
             const auto flags = has_next_number() ? static_cast<int32_t>(to_number(next("flags"))) : 1;
-            out_ << current().query_name(0, p) << " = " << current().param_value(p, v, flags) << "\n";
+            const int32_t result = current().param_value(p, v, flags);
+            out_ << param_label(p) << " = " << result << "\n";
         } else if (command == "cmd") {
             const auto code = static_cast<int32_t>(to_number(next("code")));
             const intptr_t index = has_next_number() ? static_cast<intptr_t>(to_number(next("index"))) : 0;
@@ -267,9 +293,11 @@ void Session::run(const std::vector<std::string>& words) {
 
 void Session::demo() {
     create();
-    out_ << "X-Y controller at " << tempo_.beats_per_minute << " BPM, " << tempo_.ticks_per_quarter
-         << " ticks per quarter note\n";
-    out_ << "target: top-right corner (X Level 65536, Y Level 65536)\n";
+    out_ << long_name(current()) << " at " << tempo_.beats_per_minute << " BPM, " << tempo_.ticks_per_quarter
+         << " ticks per quarter note (" << tempo_.ticks_per_second() << " ticks a second)\n"
+         << "The point starts in the bottom-left corner; its target goes to the top-right corner\n"
+         << "(X Level 65536, Y Level 65536). Outputs X and Y (0..65536) every " << options_.print_every_ms
+         << " ms of host time:\n";
     current().param_value(0, 65536, 1);
     current().param_value(4, 65536, 1);
     play(2.0, !options_.fast);

@@ -40,9 +40,24 @@ TEST(XyHost, ScriptSetsTicksAndReads) {
                               "get", "0", "set", "3", "65536", "0x21", "names"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("X  16384   Y  49152"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aX Level = 16384"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aX Tension = 128"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nX Level = 16384"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nX Tension = 128"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("output 1 Y"), std::string::npos) << r.out;
+}
+
+TEST(XyHost, ListingsShowReadableNamesAndNamesShowsThemRaw) {
+    // The host's caret codes belong to the name the plug-in returns; a person reads the rest.
+    const Result r = RunHost({"params", "names", "get", "9", "get", "12"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  0  X Level        32768\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  9  Acceleration    1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("param 0  ^b^aX Level\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("param 9  ^b^aAcceleration\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nAcceleration = 1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nparameter 12 = 0\n"), std::string::npos) << r.out;
+    // Outside the names command no caret code is shown.
+    const std::string listing = r.out.substr(0, r.out.find("param 0"));
+    EXPECT_EQ(listing.find('^'), std::string::npos) << listing;
 }
 
 TEST(XyHost, StateFilesRoundTrip) {
@@ -52,8 +67,8 @@ TEST(XyHost, StateFilesRoundTrip) {
     EXPECT_NE(r.out.find("saved 70 bytes"), std::string::npos) << r.out;
     r = RunHost({"load", file, "get", "1", "get", "9"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("^b^aX Min = 4000"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aAcceleration = 512"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("X Min = 4000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Acceleration = 512"), std::string::npos) << r.out;
     std::remove(file.c_str());
 }
 
@@ -73,6 +88,9 @@ TEST(XyHost, DemoSavesAndReloads) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("2.00 s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("parameters match"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("Vornex X-Y controller at 120 BPM, 96 ticks per quarter note", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("  4  Y Level        65536\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('^'), std::string::npos) << r.out;
     std::ifstream f(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}).size(), 70u);
     std::remove(file.c_str());
