@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "host/ticker.h"
 #include "plug_fixture.h"
@@ -126,6 +127,15 @@ TEST_F(InterfaceTest, QueryNames) {
 
     const auto fn =
         reinterpret_cast<void (*)(void*, int32_t, int32_t, intptr_t, char*)>(plug.slot_address(4));
+    // The name and its terminator are written, not a byte more.
+    const std::tuple<int32_t, int32_t, std::string> written[] = {
+        {0, 9, params[9]}, {0, 4, params[4]}, {7, 1, "Y"}};
+    for (const auto& [section, index, name] : written) {
+        char buffer[32];
+        std::memset(buffer, 'Q', sizeof buffer);
+        fn(plug.object(), section, index, 0, buffer);
+        EXPECT_EQ(std::string(buffer, sizeof buffer), name + '\0' + std::string(31 - name.size(), 'Q'));
+    }
     const std::pair<int32_t, int32_t> untouched[] = {{0, 10}, {0, -1}, {7, 2}, {7, -1},
                                                      {1, 0},  {6, 0},  {-7, 1}};
     for (const auto& [section, index] : untouched) {
