@@ -41,7 +41,8 @@ options:
 commands (INDEX is a parameter number 0..9):
   new               create another instance; later commands go to it
   use N             send later commands to instance N (0 is the first)
-  names             list parameter and output names
+  names             list parameter and output names as the plug-in returns them, with the
+                    host's caret codes ("^b^a") that other listings leave out
   params            list all parameter values
   get INDEX         print a parameter
   set INDEX VALUE [FLAGS]
