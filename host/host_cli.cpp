@@ -123,7 +123,11 @@ private:
 
     void create();
     const PluginInstance& current();
-    HostObject& current_host() { return *slots_.at(current_)->host; }
+    // Both create the first instance when there is none yet.
+    HostObject& current_host() {
+        current();
+        return *slots_.at(current_)->host;
+    }
     void print_outputs(double seconds);
     void print_params();
     std::string param_label(int32_t index);
@@ -280,7 +284,6 @@ void Session::run(const std::vector<std::string>& words) {
             if (seconds < 0) throw UsageError("negative play time");
             play(seconds, !options_.fast);
         } else if (command == "outputs") {
-            current();
             out_ << "X " << current_host().output(0) << "   Y " << current_host().output(1) << "\n";
         } else if (command == "save") {
             save(next("file"));

@@ -60,6 +60,18 @@ TEST(XyHost, ListingsShowReadableNamesAndNamesShowsThemRaw) {
     EXPECT_EQ(listing.find('^'), std::string::npos) << listing;
 }
 
+TEST(XyHost, AnyCommandMayComeFirst) {
+    // The first instance is created by whichever command needs it.
+    for (const char* first : {"tick", "outputs", "play", "reset", "params", "get"}) {
+        std::vector<std::string> args = {"--fast", first};
+        if (std::string(first) == "tick" || std::string(first) == "play" || std::string(first) == "get")
+            args.push_back("1");
+        const Result r = RunHost(args);
+        EXPECT_EQ(r.code, 0) << first << ": " << r.err;
+        EXPECT_TRUE(r.err.empty()) << first << ": " << r.err;
+    }
+}
+
 TEST(XyHost, StateFilesRoundTrip) {
     const std::string file = TempFile("xyhost_cli_state");
     Result r = RunHost({"set", "1", "4000", "set", "9", "512", "save", file});
