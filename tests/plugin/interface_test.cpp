@@ -118,6 +118,16 @@ TEST_F(InterfaceTest, CreationTalksToTheHostInOrder) {
     EXPECT_TRUE(host.param_changes().empty());
 }
 
+TEST_F(InterfaceTest, EveryHostCallCarriesTheTag) {
+    // Creation dispatches, the state lock around a tension and a value hint.
+    plug.param_value(3, 64, 0x05);
+    plug.param_value(7, -5, 0x01);
+    Load(Save());
+    EXPECT_EQ(host.hints().size(), 1u);
+    EXPECT_EQ(host.lock_calls(), 2 + 2 + 2);
+    EXPECT_EQ(host.tags_seen(), std::set<intptr_t>{Tag});
+}
+
 TEST_F(InterfaceTest, QueryNames) {
     const char* params[] = {"^b^aX Level", "^b^aX Min", "^b^aX Max",     "^b^aX Tension", "^b^aY Level",
                             "^b^aY Min",   "^b^aY Max", "^b^aY Tension", "^b^aSpeed",     "^b^aAcceleration"};
