@@ -53,6 +53,7 @@ commands (INDEX is a parameter number 0..9):
   reset             jump the point to its target (command 2)
   tick N            run N ticks at once and print the outputs
   play SECONDS      tick on the tick thread for SECONDS of host time, printing the outputs
+                    (output lines show the instance's host time, counted from its creation)
   outputs           print the last output values
   save FILE         save the instance's state to FILE
   load FILE         load the instance's state from FILE
@@ -119,6 +120,7 @@ private:
     struct Slot {
         std::unique_ptr<HostObject> host;
         PluginInstance instance;
+        double host_seconds = 0; // host time the instance has been ticked for
     };
 
     void create();
@@ -128,7 +130,9 @@ private:
         current();
         return *slots_.at(current_)->host;
     }
+    // The outputs of the current instance at its host time.
     void print_outputs(double seconds);
+    void run_ticks(uint64_t ticks, bool real_time, bool print_each_interval);
     void print_params();
     std::string param_label(int32_t index);
     void play(double seconds, bool real_time);
@@ -186,19 +190,26 @@ void Session::print_params() {
 }
 
 void Session::play(double seconds, bool real_time) {
+    run_ticks(static_cast<uint64_t>(seconds * tempo_.ticks_per_second() + 0.5), real_time, true);
+}
+
+void Session::run_ticks(uint64_t ticks, bool real_time, bool print_each_interval) {
     const PluginInstance& instance = current();
-    HostObject& host = current_host();
+    Slot& slot = *slots_.at(current_);
     const double per_second = tempo_.ticks_per_second();
-    const auto ticks = static_cast<uint64_t>(seconds * per_second + 0.5);
-    // A line each time host time crosses a multiple of the print interval, and one at the end.
-    // The small allowance keeps a tick that lands on a line's time from rounding down below it.
+    const double start = slot.host_seconds;
+    // A line each time the played time crosses a multiple of the print interval, and one at the
+    // end. The small allowance keeps a tick that lands on a line's time from rounding down below it.
     const double ticks_per_line = options_.print_every_ms / 1000.0 * per_second;
     const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / ticks_per_line + 1e-9); };
-    Ticker ticker(instance, host);
+    Ticker ticker(instance, *slot.host);
     ticker.start(tempo_, ticks, real_time, [&](uint64_t tick) {
-        if (period(tick) != period(tick - 1) || tick == ticks) print_outputs(tick / per_second);
+        if ((print_each_interval && period(tick) != period(tick - 1)) || tick == ticks)
+            print_outputs(start + tick / per_second);
     });
     ticker.wait();
+    slot.host_seconds = start + ticks / per_second;
+    if (ticks == 0) print_outputs(start);
 }
 
 void Session::save(const std::string& file) {
@@ -275,10 +286,7 @@ void Session::run(const std::vector<std::string>& words) {
         } else if (command == "tick") {
             const auto n = to_number(next("tick count"));
             if (n < 0) throw UsageError("negative tick count");
-            Ticker ticker(current(), current_host());
-            ticker.start(tempo_, static_cast<uint64_t>(n), false);
-            ticker.wait();
-            print_outputs(n / tempo_.ticks_per_second());
+            run_ticks(static_cast<uint64_t>(n), false, false);
         } else if (command == "play") {
             const double seconds = to_real(next("seconds"));
             if (seconds < 0) throw UsageError("negative play time");

@@ -94,6 +94,23 @@ TEST(XyHost, PlayPrintsTheGlideAtTheTempo) {
     EXPECT_EQ(count, 10) << r.out;
 }
 
+TEST(XyHost, HostTimeAddsUpPerInstance) {
+    // 192 ticks a second: each "tick 96" is half a second of the instance's host time.
+    const Result r = RunHost({"--fast", "tick", "96", "tick", "96", "play", "0.5", "new", "tick", "96"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> times;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto at = line.find(" s   X "); at != std::string::npos)
+            times.push_back(line.substr(0, at));
+    ASSERT_GE(times.size(), 4u) << r.out;
+    EXPECT_EQ(times[0], "  0.50");
+    EXPECT_EQ(times[1], "  1.00");
+    EXPECT_EQ(times[2], "  1.10"); // play goes on from there
+    EXPECT_EQ(times[times.size() - 2], "  1.50");
+    EXPECT_EQ(times.back(), "  0.50"); // a new instance has its own time
+}
+
 TEST(XyHost, DemoSavesAndReloads) {
     const std::string file = TempFile("xyhost_demo_state");
     const Result r = RunHost({"--demo", "--fast", "--state", file});
