@@ -175,6 +175,7 @@ void TMenuItem::SetEnabled(bool value) {
 }
 
 void TMenuItem::SetVisible(bool value) {
+    reduced_ = false;
     if (visible_ == value) return;
     visible_ = value;
     Changed();
@@ -254,32 +255,33 @@ bool TMenuItem::RethinkHotkeys() {
 
 bool TMenuItem::RethinkLines() {
     if (!IsAutoLineReduction()) return false;
-    // A separator shows only between two visible non-separator items.
+    // A separator shows only between two visible non-separator items. A separator the program
+    // hid stays hidden.
     bool changed = false;
+    auto set_shown = [&](TMenuItem* line, bool show) {
+        if (show == line->visible_ || (show && !line->reduced_)) return;
+        line->visible_ = show;
+        line->reduced_ = !show;
+        changed = true;
+    };
     bool content_before = false;
     TMenuItem* pending_line = nullptr;
     for (TMenuItem* item : items_) {
         if (item->IsLine()) {
+            if (!item->visible_ && !item->reduced_) continue;
             bool show = content_before && !pending_line;
-            if (show) pending_line = item;
-            if (!show && item->visible_) {
-                item->visible_ = false;
-                changed = true;
-            }
+            if (show)
+                pending_line = item;
+            else
+                set_shown(item, false);
             continue;
         }
         if (!item->visible_) continue;
-        if (pending_line && !pending_line->visible_) {
-            pending_line->visible_ = true;
-            changed = true;
-        }
+        if (pending_line) set_shown(pending_line, true);
         pending_line = nullptr;
         content_before = true;
     }
-    if (pending_line && pending_line->visible_) {
-        pending_line->visible_ = false;
-        changed = true;
-    }
+    if (pending_line) set_shown(pending_line, false);
     if (changed) Changed();
     return changed;
 }

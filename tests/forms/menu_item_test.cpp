@@ -115,4 +115,42 @@ TEST(MenuItem, CaptionsHotkeysAndLines) {
     EXPECT_FALSE(root->RethinkLines());
 }
 
+TEST(MenuItem, LineReductionShowsOnlyLinesBetweenContentAndKeepsHiddenOnesHidden) {
+    // Captions: "-" a line, "-x" a line the program hid, "a" content, "(a)" hidden content.
+    struct Case {
+        std::vector<std::u16string> items;
+        std::vector<bool> shown; // after reduction
+    };
+    const std::vector<Case> cases = {
+        {{u"a", u"-", u"b"}, {true, true, true}},
+        {{u"-", u"a", u"-", u"-", u"b", u"-"}, {false, true, true, false, true, false}},
+        {{u"a", u"-", u"(b)"}, {true, false, false}},
+        {{u"a", u"-x", u"b"}, {true, false, true}},
+        {{u"a", u"-x", u"-", u"b"}, {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        auto menu = MakeOwned<TMenu>(nullptr);
+        std::vector<TMenuItem*> items;
+        for (const std::u16string& caption : c.items) {
+            TMenuItem* item = AddItem(*menu, menu->Items(), caption[0] == u'-' ? u"-" : caption);
+            if (caption == u"-x" || caption[0] == u'(') item->SetVisible(false);
+            items.push_back(item);
+        }
+        std::vector<bool> shown;
+        // Twice: a line hidden by the first pass must not count as one the program hid.
+        for (int pass = 0; pass < 2; ++pass) {
+            menu->Items()->RethinkLines();
+            shown.clear();
+            for (TMenuItem* i : items) shown.push_back(i->Visible());
+            EXPECT_EQ(shown, c.shown) << "case " << (&c - cases.data()) << " pass " << pass;
+        }
+        // Content that becomes visible brings back a line that reduction had hidden.
+        if (c.items.back() == u"(b)") {
+            items.back()->SetVisible(true);
+            menu->Items()->RethinkLines();
+            EXPECT_TRUE(items[1]->Visible());
+        }
+    }
+}
+
 } // namespace
