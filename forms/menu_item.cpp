@@ -13,13 +13,18 @@ std::bitset<65536>& CommandPool() {
     return pool;
 }
 
+// Hands out the identifiers in turn rather than the lowest free one, so that a command posted for
+// an item freed meanwhile does not reach a new item that took over its identifier.
 std::uint16_t UniqueCommand() {
     auto& pool = CommandPool();
-    for (std::size_t i = 1; i < pool.size(); ++i)
-        if (!pool[i]) {
-            pool[i] = true;
-            return static_cast<std::uint16_t>(i);
-        }
+    static std::size_t last = 0;
+    for (std::size_t tries = 1; tries < pool.size(); ++tries) {
+        std::size_t i = (last + tries) % pool.size();
+        if (i == 0 || pool[i]) continue;
+        pool[i] = true;
+        last = i;
+        return static_cast<std::uint16_t>(i);
+    }
     return 0;
 }
 

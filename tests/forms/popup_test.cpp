@@ -70,10 +70,16 @@ TEST_F(Popups, ClickIsPostedAndRunsAfterPopupReturnedWithAutoCheckFirst) {
     EXPECT_FALSE(radio[0]->Checked());
     EXPECT_EQ(menu->PopupPoint(), (TPoint{40, 50}));
 
-    // A command whose item went away before delivery does nothing.
+    // A command whose item went away before delivery does nothing, also when new items were
+    // made meanwhile.
     menu->choose = radio[1];
     menu->Popup(0, 0);
     TComponent::Free(radio[1]);
+    for (int i = 0; i < 3; ++i) {
+        auto* late = new TMenuItem(menu.get());
+        late->OnClick = TNotifyEvent(&j, &Journal::Click);
+        menu->Items()->Add(late);
+    }
     j.lines.clear();
     Pump();
     EXPECT_TRUE(j.lines.empty());
