@@ -240,7 +240,10 @@ bool TMenuItem::RethinkHotkeys() {
         if (char16_t key = GetHotkey(item->caption_)) used += key;
     bool changed = false;
     for (TMenuItem* item : items_) {
-        if (item->IsLine() || item->caption_.empty() || GetHotkey(item->caption_)) continue;
+        // Lines and titled separators ("-" first) take no accelerator.
+        if (item->IsLine() || item->caption_.empty() || item->caption_[0] == u'-' ||
+            GetHotkey(item->caption_))
+            continue;
         const std::u16string& c = item->caption_;
         for (std::size_t i = 0; i < c.size(); ++i) {
             if (c[i] == cHotkeyPrefix) {

@@ -96,16 +96,18 @@ TEST(MenuItem, CaptionsHotkeysAndLines) {
     auto menu = MakeOwned<TMenu>(nullptr);
     TMenuItem* root = menu->Items();
     std::vector<TMenuItem*> items;
-    for (auto c : {u"-", u"&Open", u"Options", u"-", u"-", u"Other", u"-"})
+    for (auto c : {u"-", u"&Open", u"Options", u"-", u"-", u"Other", u"-", u"-Title"})
         items.push_back(AddItem(*menu, root, c));
     EXPECT_TRUE(items[0]->IsLine());
     EXPECT_TRUE(root->RethinkHotkeys());
     EXPECT_EQ(items[2]->Caption(), u"O&ptions"); // "O" is taken by Open
     EXPECT_EQ(items[5]->Caption(), u"O&ther");
+    EXPECT_EQ(items[7]->Caption(), u"-Title"); // a titled separator takes no accelerator
+    items[7]->SetVisible(false);
     EXPECT_TRUE(root->RethinkLines());
     std::vector<bool> visible;
     for (TMenuItem* i : items) visible.push_back(i->Visible());
-    EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, false, true, false}));
+    EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, false, true, false, false}));
 
     menu->SetAutoHotkeys(maManual);
     menu->SetAutoLineReduction(maManual);
