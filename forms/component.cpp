@@ -168,15 +168,24 @@ void TComponent::BeginLoading() {
 }
 
 void TComponent::EndLoading() {
-    // Collect first: Loaded may create or free components.
+    // Collect first: Loaded may create or free components. One freed meanwhile is no longer in
+    // the tree and is skipped without being touched.
     std::vector<TComponent*> loaded;
     auto collect = [&](auto&& self, TComponent* c) -> void {
         loaded.push_back(c);
         for (TComponent* child : c->components_) self(self, child);
     };
     collect(collect, this);
+    auto in_tree = [this](const TComponent* wanted) {
+        auto find = [&](auto&& self, const TComponent* c) -> bool {
+            if (c == wanted) return true;
+            return std::any_of(c->components_.begin(), c->components_.end(),
+                               [&](const TComponent* child) { return self(self, child); });
+        };
+        return find(find, this);
+    };
     for (TComponent* c : loaded)
-        if (c->IsLoading()) c->Loaded();
+        if (in_tree(c) && c->IsLoading()) c->Loaded();
     AfterLoading();
 }
 

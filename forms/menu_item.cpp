@@ -13,13 +13,18 @@ std::bitset<65536>& CommandPool() {
     return pool;
 }
 
+// Hands out the identifiers in turn rather than the lowest free one, so that a command posted for
+// an item freed meanwhile does not reach a new item that took over its identifier.
 std::uint16_t UniqueCommand() {
     auto& pool = CommandPool();
-    for (std::size_t i = 1; i < pool.size(); ++i)
-        if (!pool[i]) {
-            pool[i] = true;
-            return static_cast<std::uint16_t>(i);
-        }
+    static std::size_t last = 0;
+    for (std::size_t tries = 1; tries < pool.size(); ++tries) {
+        std::size_t i = (last + tries) % pool.size();
+        if (i == 0 || pool[i]) continue;
+        pool[i] = true;
+        last = i;
+        return static_cast<std::uint16_t>(i);
+    }
     return 0;
 }
 
@@ -175,6 +180,7 @@ void TMenuItem::SetEnabled(bool value) {
 }
 
 void TMenuItem::SetVisible(bool value) {
+    reduced_ = false;
     if (visible_ == value) return;
     visible_ = value;
     Changed();
@@ -234,7 +240,10 @@ bool TMenuItem::RethinkHotkeys() {
         if (char16_t key = GetHotkey(item->caption_)) used += key;
     bool changed = false;
     for (TMenuItem* item : items_) {
-        if (item->IsLine() || item->caption_.empty() || GetHotkey(item->caption_)) continue;
+        // Lines and titled separators ("-" first) take no accelerator.
+        if (item->IsLine() || item->caption_.empty() || item->caption_[0] == u'-' ||
+            GetHotkey(item->caption_))
+            continue;
         const std::u16string& c = item->caption_;
         for (std::size_t i = 0; i < c.size(); ++i) {
             if (c[i] == cHotkeyPrefix) {
@@ -254,32 +263,33 @@ bool TMenuItem::RethinkHotkeys() {
 
 bool TMenuItem::RethinkLines() {
     if (!IsAutoLineReduction()) return false;
-    // A separator shows only between two visible non-separator items.
+    // A separator shows only between two visible non-separator items. A separator the program
+    // hid stays hidden.
     bool changed = false;
+    auto set_shown = [&](TMenuItem* line, bool show) {
+        if (show == line->visible_ || (show && !line->reduced_)) return;
+        line->visible_ = show;
+        line->reduced_ = !show;
+        changed = true;
+    };
     bool content_before = false;
     TMenuItem* pending_line = nullptr;
     for (TMenuItem* item : items_) {
         if (item->IsLine()) {
+            if (!item->visible_ && !item->reduced_) continue;
             bool show = content_before && !pending_line;
-            if (show) pending_line = item;
-            if (!show && item->visible_) {
-                item->visible_ = false;
-                changed = true;
-            }
+            if (show)
+                pending_line = item;
+            else
+                set_shown(item, false);
             continue;
         }
         if (!item->visible_) continue;
-        if (pending_line && !pending_line->visible_) {
-            pending_line->visible_ = true;
-            changed = true;
-        }
+        if (pending_line) set_shown(pending_line, true);
         pending_line = nullptr;
         content_before = true;
     }
-    if (pending_line && pending_line->visible_) {
-        pending_line->visible_ = false;
-        changed = true;
-    }
+    if (pending_line) set_shown(pending_line, false);
     if (changed) Changed();
     return changed;
 }

@@ -137,4 +137,6 @@ private:
     std::uint8_t group_index_ = 0;
     TMenuBreak break_ = mbNone;
     std::uint16_t command_ = 0;
+    // Hidden by line reduction, not by the program: only such a line is shown again.
+    bool reduced_ = false;
 };

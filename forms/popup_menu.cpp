@@ -12,9 +12,13 @@ namespace {
 
 // The live popup menus of the process, in creation order, and the window their posted
 // commands arrive at.
+struct PopupList;
+PopupList& List();
+
 struct PopupList {
     std::vector<TPopupMenu*> menus;
     winsys::Wnd window = 0;
+    bool thread_ended = false;
 
     static winsys::LResult Proc(winsys::Wnd w, winsys::Msg msg, winsys::WParam wparam, winsys::LParam lparam);
     static const std::u16string& ClassName() {
@@ -34,19 +38,37 @@ struct PopupList {
         cp.class_name = ClassName();
         cp.message_only = true;
         window = winsys::create_window(cp);
+        thread_ended = false;
+        // The thread's queue goes before the static objects at exit: the window may not be
+        // touched after that.
+        thread_local struct ThreadWatch {
+            ~ThreadWatch() { List().thread_ended = true; }
+        } watch;
+        (void)watch;
+        // Made after the window system, so it goes first at exit: the window goes while the
+        // window system is still there, and menus freed later find none to destroy.
+        static struct DestroyAtExit {
+            ~DestroyAtExit() {
+                PopupList& list = List();
+                if (list.window && !list.thread_ended) winsys::destroy_window(list.window);
+                list.window = 0;
+            }
+        } destroy_at_exit;
+        (void)destroy_at_exit;
         return window;
     }
     void Release() {
-        if (menus.empty() && window) {
+        if (menus.empty() && window && !thread_ended) {
             winsys::destroy_window(window);
             window = 0;
         }
     }
 };
 
+// Never destroyed: menus owned by the application go after the static objects, at exit.
 PopupList& List() {
-    static PopupList list;
-    return list;
+    static PopupList* list = new PopupList;
+    return *list;
 }
 
 winsys::LResult PopupList::Proc(winsys::Wnd w, winsys::Msg msg, winsys::WParam wparam,

@@ -101,12 +101,8 @@ bool TStringList::Find(std::u16string_view text, int& index) const {
 
 int TStringList::Add(std::u16string_view text, TObject* object) {
     int index = Count();
-    if (sorted_) {
-        if (Find(text, index) && Duplicates != dupAccept) {
-            FreeObject(object);
-            return -1;
-        }
-    } else if (Duplicates != dupAccept && IndexOf(text) >= 0) {
+    // Duplicates rule sorted lists only: an unsorted one keeps every line it is given.
+    if (sorted_ && Find(text, index) && Duplicates != dupAccept) {
         FreeObject(object);
         return -1;
     }
@@ -117,7 +113,6 @@ int TStringList::Add(std::u16string_view text, TObject* object) {
 
 bool TStringList::Insert(int index, std::u16string_view text, TObject* object) {
     if (sorted_ || index < 0 || index > Count()) return false;
-    if (Duplicates != dupAccept && IndexOf(text) >= 0) return false;
     items_.insert(items_.begin() + index, Item{std::u16string(text), object});
     Changed();
     return true;

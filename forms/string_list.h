@@ -24,7 +24,7 @@ public:
     void SetObject(int index, TObject* object);
 
     // Adds in place (at the sorted position when Sorted); returns the index, or -1 when a
-    // duplicate was refused.
+    // sorted list refused a duplicate. Duplicates rule sorted lists only.
     int Add(std::u16string_view text, TObject* object = nullptr);
     // Inserting into a sorted list is refused (returns false).
     bool Insert(int index, std::u16string_view text, TObject* object = nullptr);

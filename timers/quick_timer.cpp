@@ -28,18 +28,31 @@ struct QuickTimerWindow {
     // The window's thread has ended (at process exit it ends before static objects go): its
     // queue is gone and nothing of it may be touched any more.
     std::atomic<bool> thread_ended{false};
+    bool unloaded = false;
 
+    // The bookkeeping is never destroyed: timers owned by objects that go after the static
+    // objects (the application's components, at exit) still find it.
     static QuickTimerWindow& Get() {
-        static QuickTimerWindow instance;
-        return instance;
+        static QuickTimerWindow* instance = new QuickTimerWindow;
+        return *instance;
     }
 
-    ~QuickTimerWindow() {
-        control_timer.reset(); // stops it while the window still exists
+    // Library unload: every timer stops and the window goes, while the timer queue and the
+    // window system are still there (Ensure made them before the object that calls this).
+    void Unload() {
+        control_timer.reset();
+        {
+            std::lock_guard lock(live_mutex);
+            unloaded = true;
+            for (TQuickCustomTimer* timer : live)
+                if (std::uint64_t id = timer->timer_id_.exchange(0))
+                    winsys::TimerQueue::default_queue().remove(id, true);
+        }
         winsys::Wnd w = window.exchange(0);
         if (thread_ended.load()) return;
         if (w) winsys::destroy_window(w);
         if (class_registered) winsys::unregister_class(class_name);
+        class_registered = false;
     }
 
     static winsys::LResult Proc(winsys::Wnd w, winsys::Msg msg, winsys::WParam wparam,
@@ -89,6 +102,12 @@ struct QuickTimerWindow {
     winsys::Wnd Ensure() {
         winsys::Wnd w = window.load();
         if (w && winsys::is_window(w)) return w;
+        if (unloaded) return 0;
+        winsys::TimerQueue::default_queue();
+        static struct UnloadAtExit {
+            ~UnloadAtExit() { QuickTimerWindow::Get().Unload(); }
+        } unload_at_exit;
+        (void)unload_at_exit;
         if (!EnsureClass()) return 0;
         winsys::CreateParams cp;
         cp.class_name = class_name;

@@ -117,6 +117,32 @@ TEST(Component, LoadingPhaseEndsWithLoadedOnEveryComponentInOrder) {
                                                  "loaded a1 (loading)", "loaded b (loading)"}));
 }
 
+// Frees a component when it is loaded, the way a component that drops a part it no longer needs
+// would.
+struct Dropper : Probe {
+    using Probe::Probe;
+    TComponent* victim = nullptr;
+    void Loaded() override {
+        Probe::Loaded();
+        TComponent::Free(victim);
+    }
+};
+
+TEST(Component, ComponentFreedByAnotherOnesLoadedIsSkipped) {
+    std::vector<std::string> journal;
+    auto root = MakeOwned<Probe>(nullptr, journal, "root");
+    auto* dropper = new Dropper(root.get(), journal, "dropper");
+    auto* doomed = new Probe(root.get(), journal, "doomed");
+    new Probe(doomed, journal, "doomed child");
+    new Probe(root.get(), journal, "last");
+    dropper->victim = doomed;
+    root->BeginLoading();
+    root->EndLoading(); // ASan: nothing freed may be touched
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"loaded root (loading)", "loaded dropper (loading)",
+                                        "free doomed child", "free doomed", "loaded last (loading)"}));
+}
+
 struct DestroyWatcher : TComponent {
     DestroyWatcher(TComponent* owner, bool& seen) : TComponent(owner), seen_(seen) {}
     void BeforeDestruction() override {

@@ -96,16 +96,18 @@ TEST(MenuItem, CaptionsHotkeysAndLines) {
     auto menu = MakeOwned<TMenu>(nullptr);
     TMenuItem* root = menu->Items();
     std::vector<TMenuItem*> items;
-    for (auto c : {u"-", u"&Open", u"Options", u"-", u"-", u"Other", u"-"})
+    for (auto c : {u"-", u"&Open", u"Options", u"-", u"-", u"Other", u"-", u"-Title"})
         items.push_back(AddItem(*menu, root, c));
     EXPECT_TRUE(items[0]->IsLine());
     EXPECT_TRUE(root->RethinkHotkeys());
     EXPECT_EQ(items[2]->Caption(), u"O&ptions"); // "O" is taken by Open
     EXPECT_EQ(items[5]->Caption(), u"O&ther");
+    EXPECT_EQ(items[7]->Caption(), u"-Title"); // a titled separator takes no accelerator
+    items[7]->SetVisible(false);
     EXPECT_TRUE(root->RethinkLines());
     std::vector<bool> visible;
     for (TMenuItem* i : items) visible.push_back(i->Visible());
-    EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, false, true, false}));
+    EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, false, true, false, false}));
 
     menu->SetAutoHotkeys(maManual);
     menu->SetAutoLineReduction(maManual);
@@ -113,6 +115,44 @@ TEST(MenuItem, CaptionsHotkeysAndLines) {
     EXPECT_FALSE(root->RethinkHotkeys());
     EXPECT_EQ(plain->Caption(), u"Plain");
     EXPECT_FALSE(root->RethinkLines());
+}
+
+TEST(MenuItem, LineReductionShowsOnlyLinesBetweenContentAndKeepsHiddenOnesHidden) {
+    // Captions: "-" a line, "-x" a line the program hid, "a" content, "(a)" hidden content.
+    struct Case {
+        std::vector<std::u16string> items;
+        std::vector<bool> shown; // after reduction
+    };
+    const std::vector<Case> cases = {
+        {{u"a", u"-", u"b"}, {true, true, true}},
+        {{u"-", u"a", u"-", u"-", u"b", u"-"}, {false, true, true, false, true, false}},
+        {{u"a", u"-", u"(b)"}, {true, false, false}},
+        {{u"a", u"-x", u"b"}, {true, false, true}},
+        {{u"a", u"-x", u"-", u"b"}, {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        auto menu = MakeOwned<TMenu>(nullptr);
+        std::vector<TMenuItem*> items;
+        for (const std::u16string& caption : c.items) {
+            TMenuItem* item = AddItem(*menu, menu->Items(), caption[0] == u'-' ? u"-" : caption);
+            if (caption == u"-x" || caption[0] == u'(') item->SetVisible(false);
+            items.push_back(item);
+        }
+        std::vector<bool> shown;
+        // Twice: a line hidden by the first pass must not count as one the program hid.
+        for (int pass = 0; pass < 2; ++pass) {
+            menu->Items()->RethinkLines();
+            shown.clear();
+            for (TMenuItem* i : items) shown.push_back(i->Visible());
+            EXPECT_EQ(shown, c.shown) << "case " << (&c - cases.data()) << " pass " << pass;
+        }
+        // Content that becomes visible brings back a line that reduction had hidden.
+        if (c.items.back() == u"(b)") {
+            items.back()->SetVisible(true);
+            menu->Items()->RethinkLines();
+            EXPECT_TRUE(items[1]->Visible());
+        }
+    }
 }
 
 } // namespace

@@ -70,10 +70,16 @@ TEST_F(Popups, ClickIsPostedAndRunsAfterPopupReturnedWithAutoCheckFirst) {
     EXPECT_FALSE(radio[0]->Checked());
     EXPECT_EQ(menu->PopupPoint(), (TPoint{40, 50}));
 
-    // A command whose item went away before delivery does nothing.
+    // A command whose item went away before delivery does nothing, also when new items were
+    // made meanwhile.
     menu->choose = radio[1];
     menu->Popup(0, 0);
     TComponent::Free(radio[1]);
+    for (int i = 0; i < 3; ++i) {
+        auto* late = new TMenuItem(menu.get());
+        late->OnClick = TNotifyEvent(&j, &Journal::Click);
+        menu->Items()->Add(late);
+    }
     j.lines.clear();
     Pump();
     EXPECT_TRUE(j.lines.empty());
@@ -126,6 +132,22 @@ TEST_F(Popups, FreedMenuOrComponentClearsTheLinks) {
     menu2->SetPopupComponent(control.get());
     control.reset();
     EXPECT_EQ(menu2->PopupComponent(), nullptr);
+
+    // A shared menu moves from control to control; every control that uses it still hears
+    // when it goes, and losing a former popup component leaves the current one.
+    auto shared = MakeOwned<TPopupMenu>(nullptr);
+    auto first = MakeOwned<TGraphicControl>(nullptr);
+    auto second = MakeOwned<TGraphicControl>(nullptr);
+    auto third = MakeOwned<TGraphicControl>(nullptr);
+    for (TGraphicControl* c : {first.get(), second.get(), third.get()}) c->SetPopupMenu(shared.get());
+    shared->SetPopupComponent(first.get());
+    shared->SetPopupComponent(second.get());
+    shared->SetPopupComponent(third.get());
+    first.reset();
+    EXPECT_EQ(shared->PopupComponent(), third.get());
+    shared.reset();
+    EXPECT_EQ(second->PopupMenu(), nullptr);
+    EXPECT_EQ(third->PopupMenu(), nullptr);
 }
 
 } // namespace

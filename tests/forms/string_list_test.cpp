@@ -29,6 +29,22 @@ TEST(StringList, SortedAddFindAndDuplicates) {
     EXPECT_EQ(list.Strings(3), u"fig");
 }
 
+TEST(StringList, UnsortedListKeepsEveryLine) {
+    // File names that differ only in case, and repeated lines, are all kept.
+    TStringList files;
+    for (auto s : {u"/tmp/Take.wav", u"/tmp/take.wav", u"/tmp/Take.wav"}) EXPECT_GE(files.Add(s), 0);
+    EXPECT_EQ(files.Count(), 3);
+    EXPECT_TRUE(files.Insert(0, u"/tmp/take.wav"));
+    EXPECT_EQ(files.Count(), 4);
+
+    TStringList lines;
+    lines.SetText(u"x\nx\n\n\n");
+    EXPECT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.Text(), u"x\nx\n\n\n");
+    lines.SetCommaText(u"a,a,,");
+    EXPECT_EQ(lines.Count(), 4);
+}
+
 TEST(StringList, NameValuePairs) {
     TStringList list;
     list.Add(u"width=10");
@@ -81,6 +97,7 @@ TEST(StringList, ChangeEventsBatchedAndObjectsOwned) {
     // Owned objects are freed on delete, clear and destruction (LSan checks the rest).
     TStringList owning;
     owning.OwnsObjects = true;
+    owning.SetSorted(true); // only a sorted list refuses duplicates
     owning.Add(u"x", new TObject);
     owning.Add(u"y", new TObject);
     owning.Add(u"x", new TObject); // refused duplicate: its object is freed, not leaked
