@@ -25,9 +25,6 @@ struct QuickTimerWindow {
     std::mutex live_mutex;
     std::set<TQuickCustomTimer*> live;
     TOwned<TQuickTimer> control_timer;
-    // The window's thread has ended (at process exit it ends before static objects go): its
-    // queue is gone and nothing of it may be touched any more.
-    std::atomic<bool> thread_ended{false};
 
     static QuickTimerWindow& Get() {
         static QuickTimerWindow instance;
@@ -36,9 +33,7 @@ struct QuickTimerWindow {
 
     ~QuickTimerWindow() {
         control_timer.reset(); // stops it while the window still exists
-        winsys::Wnd w = window.exchange(0);
-        if (thread_ended.load()) return;
-        if (w) winsys::destroy_window(w);
+        if (winsys::Wnd w = window.exchange(0)) winsys::destroy_window(w);
         if (class_registered) winsys::unregister_class(class_name);
     }
 
@@ -95,12 +90,6 @@ struct QuickTimerWindow {
         cp.message_only = true;
         w = winsys::create_window(cp);
         window.store(w);
-        thread_ended.store(false);
-        // Tells this object when the creating thread ends.
-        thread_local struct ThreadWatch {
-            ~ThreadWatch() { QuickTimerWindow::Get().thread_ended.store(true); }
-        } watch;
-        (void)watch;
         return w;
     }
 };
@@ -184,8 +173,7 @@ bool TQuickCustomTimer::Start() {
 
 void TQuickCustomTimer::Stop() {
     if (std::uint64_t id = timer_id_.exchange(0)) winsys::TimerQueue::default_queue().remove(id, true);
-    QuickTimerWindow& delivery = QuickTimerWindow::Get();
-    if (winsys::Wnd w = delivery.window.load(); w && !delivery.thread_ended.load()) {
+    if (winsys::Wnd w = QuickTimerWindow::Get().window.load()) {
         auto timer = reinterpret_cast<winsys::WParam>(this);
         winsys::remove_queued_messages(w, WM_QUICKTIMER, WM_QUICKTIMER,
                                        [timer](const winsys::Message& m) { return m.wparam != timer; });
