@@ -49,6 +49,7 @@ struct QueueHolder {
 
 thread_local ThreadId t_thread_id = 0;
 thread_local QueueHolder t_holder;
+thread_local std::uintptr_t t_message_extra = 0; // of the message a procedure is handling
 
 // Storage whose object is never destroyed.
 template <class T>
@@ -404,7 +405,7 @@ void restack_locked() {
     c.backend->surface_restack(c.tops);
 }
 
-LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
+LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam, std::uintptr_t extra) {
     Core& c = core();
     WindowProc proc = nullptr;
     std::vector<CallWindowProcHook> hooks;
@@ -418,8 +419,19 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
         if (q == nullptr) return 0;
         for (const Hook& h : q->hooks)
             if (h.call_proc) hooks.push_back(h.call_proc);
-        if (!hooks.empty()) m = make_message(window, message, wparam, lparam);
+        if (!hooks.empty()) {
+            m = make_message(window, message, wparam, lparam);
+            m.extra = extra;
+        }
     }
+    // Restored on the way out, so a nested call leaves the outer message's value.
+    struct ExtraScope {
+        std::uintptr_t saved = t_message_extra;
+        explicit ExtraScope(std::uintptr_t value) { t_message_extra = value; }
+        ~ExtraScope() { t_message_extra = saved; }
+        ExtraScope(const ExtraScope&) = delete;
+        ExtraScope& operator=(const ExtraScope&) = delete;
+    } scope(extra);
     for (auto& h : hooks) h(m);
     return proc != nullptr ? proc(window, message, wparam, lparam) : 0;
 }
@@ -427,6 +439,10 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
 } // namespace winsys::detail
 
 namespace winsys {
+
+std::uintptr_t message_extra_info() {
+    return detail::t_message_extra;
+}
 
 ThreadId current_thread_id() {
     using namespace detail;

@@ -200,8 +200,9 @@ void wake_thread_locked(ThreadId id);
 // meanwhile.
 void wait_locked(Lock& lock, ThreadQueue& q, std::int64_t deadline_ns);
 
-// Calls the window procedure (and the thread's call-window-proc hooks) on this thread.
-LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam);
+// Calls the window procedure (and the thread's call-window-proc hooks) on this thread, with
+// `extra` as the thread's current message extra while it runs.
+LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam, std::uintptr_t extra = 0);
 
 // Geometry helpers (lock held).
 bool visible_locked(const WindowRec& w);

@@ -46,7 +46,7 @@ void handle_sent_messages(ThreadQueue& q) {
             q.sent.pop_front();
         }
         const LResult r = call_proc(call->message.window, call->message.message, call->message.wparam,
-                                    call->message.lparam);
+                                    call->message.lparam, call->message.extra);
         Lock lock(c.m);
         call->result = r;
         call->done = true;
@@ -320,7 +320,7 @@ bool translate_message(const Message& m) {
 
 LResult dispatch_message(const Message& m) {
     if (m.window == 0 || !is_window(m.window)) return 0;
-    const LResult r = call_proc(m.window, m.message, m.wparam, m.lparam);
+    const LResult r = call_proc(m.window, m.message, m.wparam, m.lparam, m.extra);
     if (m.message == msg::Paint) {
         // A procedure that ignored the paint would be asked again forever.
         Core& c = core();
