@@ -242,6 +242,54 @@ TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
     EXPECT_EQ(static_cast<Wnd>(ra.last(msg::KillFocus)->wparam), b);
 }
 
+TEST_F(Input, GenericModifierKeysActAsTheirLeftHandKey) {
+    struct Case {
+        int generic, left, right;
+        WParam mouse_flag; // 0: none for this key
+        Msg down;
+    };
+    const Case cases[] = {{vk::Shift, vk::LShift, vk::RShift, mk::Shift, msg::KeyDown},
+                          {vk::Control, vk::LControl, vk::RControl, mk::Control, msg::KeyDown},
+                          {vk::Menu, vk::LMenu, vk::RMenu, 0, msg::SysKeyDown}};
+    auto down = [](int key) { return (key_state(key) & 0x8000) != 0; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.generic);
+        set_focus(a);
+        ra.clear();
+        headless::inject_key(k.generic, true);
+        headless::inject_key('B', true, u'b');
+        headless::inject_key('B', false);
+        clock.advance_ms(1000);
+        click(TPoint{100 + 20, 100 + 25});
+        pump();
+        // Still held after the next key and the click.
+        EXPECT_TRUE(down(k.generic));
+        EXPECT_TRUE(down(k.left));
+        EXPECT_FALSE(down(k.right));
+        const Message* first = nullptr;
+        for (const Message& m : ra.messages)
+            if (m.message == k.down) {
+                first = &m;
+                break;
+            }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->wparam, static_cast<WParam>(k.generic));
+        EXPECT_FALSE(first->lparam & kKeyExtended);
+        const Message* press = ra.last(msg::LButtonDown);
+        ASSERT_NE(press, nullptr);
+        EXPECT_EQ(press->wparam & (mk::Shift | mk::Control), k.mouse_flag);
+        // Releasing it leaves the other side's state alone.
+        headless::inject_key(k.right, true);
+        headless::inject_key(k.generic, false);
+        pump();
+        EXPECT_FALSE(down(k.left));
+        EXPECT_TRUE(down(k.generic));
+        headless::inject_key(k.right, false);
+        pump();
+        EXPECT_FALSE(down(k.generic));
+    }
+}
+
 TEST_F(Input, RightReleaseAsksForAContextMenuThatBubblesUp) {
     click(TPoint{100 + 20, 100 + 25}, Button::Right);
     pump();
