@@ -27,6 +27,8 @@ struct QuickTimerWindow {
     TOwned<TQuickTimer> control_timer;
 
     static QuickTimerWindow& Get() {
+        // The timer queue must outlive this object, whose destructor stops the timers it runs.
+        winsys::TimerQueue::default_queue();
         static QuickTimerWindow instance;
         return instance;
     }
