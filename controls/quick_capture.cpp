@@ -7,8 +7,6 @@ namespace {
 
 TControl* g_capture = nullptr;
 TControl* g_right_button = nullptr;
-thread_local bool t_watching = false;
-thread_local std::uintptr_t t_extra = 0;
 
 } // namespace
 
@@ -40,14 +38,6 @@ void ForgetQuickControl(const TControl* control) {
     if (g_right_button == control) g_right_button = nullptr;
 }
 
-void WatchMessageSource() {
-    if (t_watching) return;
-    t_watching = true;
-    winsys::add_call_window_proc_hook([](const winsys::Message& m) {
-        if (m.message >= winsys::msg::MouseFirst && m.message <= winsys::msg::MouseLast) t_extra = m.extra;
-    });
-}
-
 bool MouseMessageFromTouch() {
-    return (t_extra & winsys::kTouchSignatureMask) == winsys::kTouchSignature;
+    return winsys::is_touch_extra(winsys::message_extra_info());
 }

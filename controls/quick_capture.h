@@ -19,7 +19,5 @@ void SetRightButtonControl(TControl* control);
 // Called when a control goes away, so that neither record points at it.
 void ForgetQuickControl(const TControl* control);
 
-// Installs (once per thread) the watch on incoming messages that tells touch-made mouse messages.
-void WatchMessageSource();
 // True while the mouse message being handled was synthesised from touch.
 bool MouseMessageFromTouch();

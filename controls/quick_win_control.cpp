@@ -16,7 +16,6 @@ TQuickWinControl::TQuickWinControl(TComponent* AOwner)
     : TWinControl(AOwner), FQuickFont(this, [this] { SetParentFont(false); }) {
     ControlStyle.Include(csOpaque);
     SetQuickFlags(qfSolid);
-    WatchMessageSource();
 }
 
 TQuickWinControl::~TQuickWinControl() {

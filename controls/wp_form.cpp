@@ -37,7 +37,6 @@ TCustomWPForm::TCustomWPForm(TComponent* AOwner)
     ControlStyle.Include(csOpaque);
     SetQuickFlags(qfSolid);
     SetPaintRoot(true);
-    WatchMessageSource();
     ApplyFrame();
 }
 

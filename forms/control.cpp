@@ -446,6 +446,9 @@ void TControl::HandleMouse(TMessage& m) {
                                                    msg == wm::MButtonDblClk || msg == wm::XButtonDblClk))
         msg -= wm::LButtonDblClk - wm::LButtonDown;
     TShiftState shift = KeysToShiftState(m.WParam & 0xFFFF);
+    // Mouse input the system made from touch says so. Pen input reaches us as plain mouse input,
+    // so ssPen is never set.
+    if (winsys::is_touch_extra(winsys::message_extra_info())) shift.Include(ssTouch);
     int x = winsys::param_x(m.LParam), y = winsys::param_y(m.LParam);
     bool std_events = !ControlStyle.Contains(csNoStdEvents);
     auto press = [&](TMouseButton button, bool dbl) {

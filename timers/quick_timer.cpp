@@ -25,9 +25,6 @@ struct QuickTimerWindow {
     std::mutex live_mutex;
     std::set<TQuickCustomTimer*> live;
     TOwned<TQuickTimer> control_timer;
-    // The window's thread has ended (at process exit it ends before static objects go): its
-    // queue is gone and nothing of it may be touched any more.
-    std::atomic<bool> thread_ended{false};
     bool unloaded = false;
 
     // The bookkeeping is never destroyed: timers owned by objects that go after the static
@@ -49,7 +46,6 @@ struct QuickTimerWindow {
                     winsys::TimerQueue::default_queue().remove(id, true);
         }
         winsys::Wnd w = window.exchange(0);
-        if (thread_ended.load()) return;
         if (w) winsys::destroy_window(w);
         if (class_registered) winsys::unregister_class(class_name);
         class_registered = false;
@@ -114,12 +110,6 @@ struct QuickTimerWindow {
         cp.message_only = true;
         w = winsys::create_window(cp);
         window.store(w);
-        thread_ended.store(false);
-        // Tells this object when the creating thread ends.
-        thread_local struct ThreadWatch {
-            ~ThreadWatch() { QuickTimerWindow::Get().thread_ended.store(true); }
-        } watch;
-        (void)watch;
         return w;
     }
 };
@@ -204,7 +194,7 @@ bool TQuickCustomTimer::Start() {
 void TQuickCustomTimer::Stop() {
     if (std::uint64_t id = timer_id_.exchange(0)) winsys::TimerQueue::default_queue().remove(id, true);
     QuickTimerWindow& delivery = QuickTimerWindow::Get();
-    if (winsys::Wnd w = delivery.window.load(); w && !delivery.thread_ended.load()) {
+    if (winsys::Wnd w = delivery.window.load(); w) {
         auto timer = reinterpret_cast<winsys::WParam>(this);
         winsys::remove_queued_messages(w, WM_QUICKTIMER, WM_QUICKTIMER,
                                        [timer](const winsys::Message& m) { return m.wparam != timer; });

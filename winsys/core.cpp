@@ -25,10 +25,17 @@ std::unique_ptr<Backend> choose_backend() {
 
 std::atomic<ThreadId> g_next_thread{1};
 
+// The thread's queue while its holder lives. Plain values, so they can still be read once the
+// holder is gone at thread end.
+thread_local ThreadQueue* t_queue = nullptr;
+thread_local bool t_queue_ended = false;
+
 // Ends the thread's queue when the thread ends: calls waiting on it return 0.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
+        t_queue = nullptr;
+        t_queue_ended = true;
         if (!queue) return;
         Core& c = core();
         Lock lock(c.m);
@@ -41,32 +48,90 @@ struct QueueHolder {
 };
 
 thread_local ThreadId t_thread_id = 0;
-thread_local QueueHolder t_queue;
+thread_local QueueHolder t_holder;
+thread_local std::uintptr_t t_message_extra = 0; // of the message a procedure is handling
+
+// Storage whose object is never destroyed.
+template <class T>
+union Forever {
+    T value;
+    Forever() : value() {}
+    ~Forever() {}
+};
+
+// Stops the back end (its threads must not outlive the library) and frees the tables when the
+// static objects go. Later calls find an empty, closed core and fail.
+void close_core(Core& c) {
+    std::unique_ptr<Backend> old;
+    decltype(Core::windows) windows;
+    decltype(Core::classes) classes;
+    decltype(Core::queues) queues;
+    decltype(Core::cursors) cursors;
+    decltype(Core::raw) raw;
+    {
+        Lock lock(c.m);
+        c.closed = true;
+        windows.swap(c.windows);
+        classes.swap(c.classes);
+        queues.swap(c.queues);
+        cursors.swap(c.cursors);
+        raw.swap(c.raw);
+        c.tops.clear();
+        c.touch_handles.clear();
+        c.touch_owner.clear();
+        c.capture = c.focus = c.active = c.hover = 0;
+        c.cursor = 0;
+        c.confine.reset();
+        old = std::move(c.backend);
+        // Late calls still find a back end; the virtual screen runs no threads.
+        c.backend = make_headless_backend();
+        c.backend->clipboard_source = clipboard_local;
+    }
+    old.reset(); // its threads may be waiting for the lock
+}
+
+struct CoreCloser {
+    CoreCloser() = default;
+    CoreCloser(const CoreCloser&) = delete;
+    CoreCloser& operator=(const CoreCloser&) = delete;
+    ~CoreCloser();
+};
 
 } // namespace
 
 Core& core() {
-    // Built on first use and kept for the life of the process; the back end's own threads stop
-    // in its destructor.
-    static Core c;
-    static const bool ready = [] {
-        c.backend = choose_backend();
-        c.backend->clipboard_source = clipboard_local;
-        return true;
+    // Built on first use. The closer, made just after it, runs with the other static objects;
+    // the core itself stays for calls from destructors that run later.
+    static Forever<Core> storage;
+    static const CoreCloser closer = [] {
+        storage.value.backend = choose_backend();
+        storage.value.backend->clipboard_source = clipboard_local;
+        return CoreCloser{};
     }();
-    (void)ready;
-    return c;
+    (void)closer;
+    return storage.value;
 }
 
-ThreadQueue& current_queue() {
-    if (t_queue.queue) return *t_queue.queue;
+namespace {
+
+CoreCloser::~CoreCloser() {
+    close_core(core());
+}
+
+} // namespace
+
+ThreadQueue* current_queue() {
+    if (t_queue != nullptr) return t_queue;
+    if (t_queue_ended) return nullptr;
     Core& c = core();
     Lock lock(c.m);
+    if (c.closed) return nullptr;
     auto q = std::make_shared<ThreadQueue>();
     q->id = current_thread_id();
     c.queues[q->id] = q;
-    t_queue.queue = q;
-    return *q;
+    t_holder.queue = q;
+    t_queue = q.get();
+    return t_queue;
 }
 
 std::shared_ptr<ThreadQueue> queue_of(ThreadId id) {
@@ -340,7 +405,7 @@ void restack_locked() {
     c.backend->surface_restack(c.tops);
 }
 
-LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
+LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam, std::uintptr_t extra) {
     Core& c = core();
     WindowProc proc = nullptr;
     std::vector<CallWindowProcHook> hooks;
@@ -350,11 +415,23 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
         WindowRec* w = c.find_any(window);
         if (w == nullptr) return 0;
         proc = w->proc;
-        ThreadQueue& q = current_queue();
-        for (const Hook& h : q.hooks)
+        ThreadQueue* q = current_queue();
+        if (q == nullptr) return 0;
+        for (const Hook& h : q->hooks)
             if (h.call_proc) hooks.push_back(h.call_proc);
-        if (!hooks.empty()) m = make_message(window, message, wparam, lparam);
+        if (!hooks.empty()) {
+            m = make_message(window, message, wparam, lparam);
+            m.extra = extra;
+        }
     }
+    // Restored on the way out, so a nested call leaves the outer message's value.
+    struct ExtraScope {
+        std::uintptr_t saved = t_message_extra;
+        explicit ExtraScope(std::uintptr_t value) { t_message_extra = value; }
+        ~ExtraScope() { t_message_extra = saved; }
+        ExtraScope(const ExtraScope&) = delete;
+        ExtraScope& operator=(const ExtraScope&) = delete;
+    } scope(extra);
     for (auto& h : hooks) h(m);
     return proc != nullptr ? proc(window, message, wparam, lparam) : 0;
 }
@@ -362,6 +439,10 @@ LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
 } // namespace winsys::detail
 
 namespace winsys {
+
+std::uintptr_t message_extra_info() {
+    return detail::t_message_extra;
+}
 
 ThreadId current_thread_id() {
     using namespace detail;

@@ -131,12 +131,13 @@ struct CursorRec {
     void* native = nullptr;
 };
 
+// Lives until the process ends (or the library is unloaded), so calls made from static
+// destructors find it; close_core() empties it before that.
 struct Core {
-    // The back end's thread reads the tables below: stop it before they go.
-    ~Core() { backend.reset(); }
-
     std::recursive_mutex m;
     std::unique_ptr<Backend> backend;
+    // Set by close_core(): no windows, classes or queues, and none made any more.
+    bool closed = false;
 
     std::unordered_map<Wnd, std::unique_ptr<WindowRec>> windows;
     std::vector<Wnd> tops; // top-level z-order, top first (message-only excluded)
@@ -189,7 +190,9 @@ struct Core {
 Core& core();
 using Lock = std::unique_lock<std::recursive_mutex>;
 
-ThreadQueue& current_queue(); // creates it
+// The calling thread's queue, made on first use; nullptr once the thread's queue has ended (at
+// process exit that is before static objects go) or the core is closed.
+ThreadQueue* current_queue();
 std::shared_ptr<ThreadQueue> queue_of(ThreadId id);
 void wake_all_locked();
 void wake_thread_locked(ThreadId id);
@@ -197,8 +200,9 @@ void wake_thread_locked(ThreadId id);
 // meanwhile.
 void wait_locked(Lock& lock, ThreadQueue& q, std::int64_t deadline_ns);
 
-// Calls the window procedure (and the thread's call-window-proc hooks) on this thread.
-LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam);
+// Calls the window procedure (and the thread's call-window-proc hooks) on this thread, with
+// `extra` as the thread's current message extra while it runs.
+LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam, std::uintptr_t extra = 0);
 
 // Geometry helpers (lock held).
 bool visible_locked(const WindowRec& w);

@@ -255,13 +255,18 @@ void route_key(const RawInput& in) {
     Wnd target;
     LParam lp;
     Msg m;
-    int code = in.vk;
+    int key = in.vk;
+    // A generic modifier code stands for the left-hand key: a keyboard only ever has sides.
+    if (key == vk::Shift) key = vk::LShift;
+    if (key == vk::Control) key = vk::LControl;
+    if (key == vk::Menu) key = vk::LMenu;
+    int code = key;
     {
         Lock lock(c.m);
-        if (in.vk <= 0 || in.vk > 255) return;
-        const bool was_down = c.keys[in.vk] != 0;
-        c.keys[in.vk] = in.down ? 1 : 0;
-        if (in.down && !was_down) c.toggles[in.vk] ^= 1;
+        if (key <= 0 || key > 255) return;
+        const bool was_down = c.keys[key] != 0;
+        c.keys[key] = in.down ? 1 : 0;
+        if (in.down && !was_down) c.toggles[key] ^= 1;
         // Messages carry the plain modifier code; the right-hand keys are marked extended. The
         // plain code's state tells whether either side is down.
         bool extended = in.extended;
@@ -269,7 +274,7 @@ void route_key(const RawInput& in) {
             code = plain;
             c.keys[plain] = (c.keys[left] || c.keys[right]) ? 1 : 0;
         };
-        switch (in.vk) {
+        switch (key) {
         case vk::LShift:
         case vk::RShift:
             either(vk::Shift, vk::LShift, vk::RShift);

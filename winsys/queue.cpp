@@ -46,7 +46,7 @@ void handle_sent_messages(ThreadQueue& q) {
             q.sent.pop_front();
         }
         const LResult r = call_proc(call->message.window, call->message.message, call->message.wparam,
-                                    call->message.lparam);
+                                    call->message.lparam, call->message.extra);
         Lock lock(c.m);
         call->result = r;
         call->done = true;
@@ -173,7 +173,9 @@ bool post_thread_message(ThreadId thread, Msg message, WParam wparam, LParam lpa
 LResult send_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
     Core& c = core();
     std::shared_ptr<SentCall> call;
-    ThreadQueue& own = current_queue();
+    ThreadQueue* own_queue = current_queue();
+    if (own_queue == nullptr) return 0;
+    ThreadQueue& own = *own_queue;
     {
         Lock lock(c.m);
         WindowRec* w = c.find(window);
@@ -200,7 +202,9 @@ LResult send_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
 
 bool peek_message(Message& out, Wnd window, Msg min, Msg max, std::uint32_t remove) {
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* own = current_queue();
+    if (own == nullptr) return false;
+    ThreadQueue& q = *own;
     for (;;) {
         handle_sent_messages(q);
         Lock lock(c.m);
@@ -273,7 +277,9 @@ bool peek_message(Message& out, Wnd window, Msg min, Msg max, std::uint32_t remo
 bool wait_message(std::int32_t timeout_ms) {
     using std::chrono::steady_clock;
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* own = current_queue();
+    if (own == nullptr) return false;
+    ThreadQueue& q = *own;
     const auto deadline = steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     for (;;) {
         handle_sent_messages(q);
@@ -297,6 +303,10 @@ bool wait_message(std::int32_t timeout_ms) {
 }
 
 bool get_message(Message& out, Wnd window, Msg min, Msg max) {
+    if (current_queue() == nullptr) {
+        out = Message{};
+        return false;
+    }
     for (;;) {
         if (peek_message(out, window, min, max, pm::Remove)) return out.message != msg::Quit;
         wait_message(-1);
@@ -310,7 +320,7 @@ bool translate_message(const Message& m) {
 
 LResult dispatch_message(const Message& m) {
     if (m.window == 0 || !is_window(m.window)) return 0;
-    const LResult r = call_proc(m.window, m.message, m.wparam, m.lparam);
+    const LResult r = call_proc(m.window, m.message, m.wparam, m.lparam, m.extra);
     if (m.message == msg::Paint) {
         // A procedure that ignored the paint would be asked again forever.
         Core& c = core();
@@ -325,17 +335,19 @@ LResult dispatch_message(const Message& m) {
 
 void post_quit_message(int exit_code) {
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return;
     Lock lock(c.m);
-    q.quit = true;
-    q.quit_code = exit_code;
+    q->quit = true;
+    q->quit_code = exit_code;
 }
 
 std::size_t pending_message_count() {
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return 0;
     Lock lock(c.m);
-    return q.posted.size() + q.input.size();
+    return q->posted.size() + q->input.size();
 }
 
 std::size_t remove_queued_messages(Wnd window, Msg min, Msg max,
@@ -360,7 +372,9 @@ std::size_t remove_queued_messages(Wnd window, Msg min, Msg max,
 
 std::uintptr_t set_timer(Wnd window, std::uintptr_t id, std::uint32_t elapse_ms) {
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* own = current_queue();
+    if (own == nullptr) return 0;
+    ThreadQueue& q = *own;
     Lock lock(c.m);
     if (window != 0) {
         WindowRec* w = c.find(window);
@@ -385,34 +399,37 @@ std::uintptr_t set_timer(Wnd window, std::uintptr_t id, std::uint32_t elapse_ms)
 
 bool kill_timer(Wnd window, std::uintptr_t id) {
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return false;
     Lock lock(c.m);
-    return std::erase_if(q.timers, [&](const MessageTimer& t) { return t.window == window && t.id == id; }) >
+    return std::erase_if(q->timers, [&](const MessageTimer& t) { return t.window == window && t.id == id; }) >
            0;
 }
 
 HookId add_call_window_proc_hook(CallWindowProcHook hook) {
     if (!hook) return 0;
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return 0;
     Lock lock(c.m);
     Hook h;
     h.id = c.next_hook++;
     h.call_proc = std::move(hook);
-    q.hooks.push_back(std::move(h));
-    return q.hooks.back().id;
+    q->hooks.push_back(std::move(h));
+    return q->hooks.back().id;
 }
 
 HookId add_mouse_hook(MouseHook hook) {
     if (!hook) return 0;
     Core& c = core();
-    ThreadQueue& q = current_queue();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return 0;
     Lock lock(c.m);
     Hook h;
     h.id = c.next_hook++;
     h.mouse = std::move(hook);
-    q.hooks.push_back(std::move(h));
-    return q.hooks.back().id;
+    q->hooks.push_back(std::move(h));
+    return q->hooks.back().id;
 }
 
 bool remove_hook(HookId id) {

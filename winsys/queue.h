@@ -37,6 +37,10 @@ WINSYS_API bool wait_message(std::int32_t timeout_ms);
 // Queues msg::Char for a key-down that carries a character. True when it did.
 WINSYS_API bool translate_message(const Message& message);
 WINSYS_API LResult dispatch_message(const Message& message);
+// The `extra` of the message the calling thread's window procedure is handling: that of the
+// dispatched message, 0 for a sent one; the outer value again once a nested call returns. 0
+// outside any procedure.
+WINSYS_API std::uintptr_t message_extra_info();
 WINSYS_API void post_quit_message(int exit_code);
 // Number of messages waiting for the calling thread (posted and input), for tests and loops.
 WINSYS_API std::size_t pending_message_count();

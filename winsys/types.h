@@ -33,6 +33,9 @@ struct Message {
 // Mouse messages made from touch or pen carry this in `extra` (low byte free for the source id).
 inline constexpr std::uintptr_t kTouchSignature = 0xFF515700;
 inline constexpr std::uintptr_t kTouchSignatureMask = 0xFFFFFF00;
+constexpr bool is_touch_extra(std::uintptr_t extra) {
+    return (extra & kTouchSignatureMask) == kTouchSignature;
+}
 
 // A 32-bit top-down pixel buffer (memory bytes B, G, R, A). `pixels` points at pixel (0, 0) of the
 // buffer; the window being drawn has its (0, 0) at `origin`; `clip` is the writable rectangle, in

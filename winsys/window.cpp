@@ -18,6 +18,7 @@ bool register_class(const WindowClass& cls) {
     if (cls.proc == nullptr || cls.name.empty()) return false;
     Core& c = core();
     Lock lock(c.m);
+    if (c.closed) return false;
     return c.classes.emplace(cls.name, cls).second;
 }
 
@@ -163,6 +164,7 @@ void destroy_tree(Wnd handle) {
 Wnd create_window(const CreateParams& params) {
     Core& c = core();
     Wnd handle = 0;
+    if (current_queue() == nullptr) return 0;
     {
         Lock lock(c.m);
         auto cls = c.classes.find(std::u16string(params.class_name));
@@ -194,7 +196,6 @@ Wnd create_window(const CreateParams& params) {
         rec->message_only = params.message_only;
         rec->user_data = params.user_data;
         rec->thread = current_thread_id();
-        current_queue();
         WindowRec& w = *rec;
         c.windows.emplace(handle, std::move(rec));
         if (parent) {
@@ -227,6 +228,8 @@ bool destroy_window(Wnd window) {
         Lock lock(c.m);
         WindowRec* w = c.find(window);
         if (w == nullptr || w->dying || w->thread != current_thread_id()) return false;
+        // Once the thread's queue has ended its messages cannot be delivered.
+        if (current_queue() == nullptr) return false;
         owner = w->owner;
         was_active = c.active == window;
         if (w->parent) {

@@ -142,4 +142,70 @@ TEST_F(Touch, TravelIsMeasuredFromTheTakenStart) {
     EXPECT_EQ(taker->phase, tpUp);
 }
 
+// Without raw touch the system turns touch into mouse input, which controls that take touch
+// themselves must not see twice.
+class TouchAsMouse : public QuickTest {
+protected:
+    struct Presses : TestBox {
+        using TestBox::TestBox;
+        std::vector<TShiftState> downs;
+        void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+            downs.push_back(s);
+            TestBox::MouseDown(b, s, x, y);
+        }
+    };
+    void SetUp() override {
+        QuickTest::SetUp();
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
+        root->SetPaintRoot(true);
+        taker = new Presses(form.get(), root, Bounds(10, 10, 50, 50), 0x808080);
+        taker->ControlStyle.Include(csTouch);
+        mouse_only = new Presses(form.get(), root, Bounds(100, 10, 50, 50), 0x808080);
+        form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        form.reset();
+        QuickTest::TearDown();
+    }
+    void Tap(TPoint screen, bool touch) {
+        clock.advance_ms(1000);
+        if (touch) {
+            winsys::TouchInput t;
+            t.id = 1;
+            t.x = screen.X * 100;
+            t.y = screen.Y * 100;
+            t.flags = winsys::touch::Down | winsys::touch::Primary;
+            winsys::headless::inject_touch({t});
+            t.flags = winsys::touch::Up | winsys::touch::Primary;
+            winsys::headless::inject_touch({t});
+        } else {
+            winsys::headless::inject_mouse_move(screen);
+            winsys::headless::inject_button(winsys::headless::Button::Left, true);
+            winsys::headless::inject_button(winsys::headless::Button::Left, false);
+        }
+        Pump();
+    }
+    TOwned<TForm> form;
+    TestPanel* root = nullptr;
+    Presses *taker = nullptr, *mouse_only = nullptr;
+};
+
+TEST_F(TouchAsMouse, TouchControlsIgnoreItOthersSeeItMarked) {
+    ASSERT_FALSE(winsys::is_touch_window(root->WindowHandle()));
+    Tap({130, 130}, true);
+    Tap({220, 130}, true);
+    EXPECT_TRUE(taker->downs.empty());
+    ASSERT_EQ(mouse_only->downs.size(), 1u);
+    EXPECT_TRUE(mouse_only->downs[0].Contains(ssTouch));
+    Tap({130, 130}, false);
+    Tap({220, 130}, false);
+    ASSERT_EQ(taker->downs.size(), 1u);
+    EXPECT_FALSE(taker->downs[0].Contains(ssTouch));
+    ASSERT_EQ(mouse_only->downs.size(), 2u);
+    EXPECT_FALSE(mouse_only->downs[1].Contains(ssTouch));
+}
+
 } // namespace

@@ -51,17 +51,21 @@ public:
     ProbeControl(TComponent* owner, std::vector<std::string>& journal, std::string name)
         : TGraphicControl(owner), journal_(journal), name_(std::move(name)) {}
     TColor Fill = 0x0000FF;
+    std::vector<TShiftState> Shifts; // of every press, move and release
 
 protected:
     void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+        Shifts.push_back(s);
         Log("down", x, y, s.Contains(ssDouble) ? " double" : "");
         TGraphicControl::MouseDown(b, s, x, y);
     }
     void MouseMove(TShiftState s, int x, int y) override {
+        Shifts.push_back(s);
         Log("move", x, y);
         TGraphicControl::MouseMove(s, x, y);
     }
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override {
+        Shifts.push_back(s);
         Log("up", x, y);
         TGraphicControl::MouseUp(b, s, x, y);
     }

@@ -178,4 +178,27 @@ TEST_F(MouseRouting, NoStandardEventsKeepsClicksButNotMouseEvents) {
     EXPECT_EQ(d.clicks, 1);
 }
 
+TEST_F(MouseRouting, OnlyMouseInputMadeFromTouchCarriesTheTouchState) {
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        a->Shifts.clear();
+        if (touch) {
+            clock_.advance_ms(1000);
+            winsys::TouchInput t{120 * 100, 120 * 100, 5, winsys::touch::Down | winsys::touch::Primary,
+                                 0,         0,         0, 0};
+            winsys::headless::inject_touch({t});
+            t.flags = winsys::touch::Up | winsys::touch::Primary;
+            winsys::headless::inject_touch({t});
+            Pump();
+        } else {
+            ClickAt({120, 120});
+        }
+        ASSERT_GE(a->Shifts.size(), 2u); // at least the press and the release
+        for (const TShiftState& s : a->Shifts) {
+            EXPECT_EQ(s.Contains(ssTouch), touch);
+            EXPECT_FALSE(s.Contains(ssPen));
+        }
+    }
+}
+
 } // namespace

@@ -242,6 +242,54 @@ TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
     EXPECT_EQ(static_cast<Wnd>(ra.last(msg::KillFocus)->wparam), b);
 }
 
+TEST_F(Input, GenericModifierKeysActAsTheirLeftHandKey) {
+    struct Case {
+        int generic, left, right;
+        WParam mouse_flag; // 0: none for this key
+        Msg down;
+    };
+    const Case cases[] = {{vk::Shift, vk::LShift, vk::RShift, mk::Shift, msg::KeyDown},
+                          {vk::Control, vk::LControl, vk::RControl, mk::Control, msg::KeyDown},
+                          {vk::Menu, vk::LMenu, vk::RMenu, 0, msg::SysKeyDown}};
+    auto down = [](int key) { return (key_state(key) & 0x8000) != 0; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.generic);
+        set_focus(a);
+        ra.clear();
+        headless::inject_key(k.generic, true);
+        headless::inject_key('B', true, u'b');
+        headless::inject_key('B', false);
+        clock.advance_ms(1000);
+        click(TPoint{100 + 20, 100 + 25});
+        pump();
+        // Still held after the next key and the click.
+        EXPECT_TRUE(down(k.generic));
+        EXPECT_TRUE(down(k.left));
+        EXPECT_FALSE(down(k.right));
+        const Message* first = nullptr;
+        for (const Message& m : ra.messages)
+            if (m.message == k.down) {
+                first = &m;
+                break;
+            }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->wparam, static_cast<WParam>(k.generic));
+        EXPECT_FALSE(first->lparam & kKeyExtended);
+        const Message* press = ra.last(msg::LButtonDown);
+        ASSERT_NE(press, nullptr);
+        EXPECT_EQ(press->wparam & (mk::Shift | mk::Control), k.mouse_flag);
+        // Releasing it leaves the other side's state alone.
+        headless::inject_key(k.right, true);
+        headless::inject_key(k.generic, false);
+        pump();
+        EXPECT_FALSE(down(k.left));
+        EXPECT_TRUE(down(k.generic));
+        headless::inject_key(k.right, false);
+        pump();
+        EXPECT_FALSE(down(k.generic));
+    }
+}
+
 TEST_F(Input, RightReleaseAsksForAContextMenuThatBubblesUp) {
     click(TPoint{100 + 20, 100 + 25}, Button::Right);
     pump();
@@ -320,6 +368,58 @@ TEST_F(Input, TouchRecordsForRegisteredWindowsMouseForOthers) {
     t3.flags = touch::Up | touch::Primary;
     headless::inject_touch({t3});
     pump();
+}
+
+// Records the extra of the mouse messages it handles, and what a nested send sees meanwhile.
+struct ExtraProbe {
+    static inline std::vector<std::pair<Msg, std::uintptr_t>> seen;
+    static inline Wnd nested = 0;
+    static LResult proc(Wnd w, Msg m, WParam wp, LParam lp) {
+        if (m == msg::MouseMove || m == msg::LButtonDown || m == msg::LButtonUp || m == msg::User)
+            seen.emplace_back(m, message_extra_info());
+        if (m == msg::LButtonDown && nested != 0) {
+            send_message(nested, msg::User, 0, 0);
+            seen.emplace_back(msg::Null, message_extra_info());
+        }
+        return default_window_proc(w, m, wp, lp);
+    }
+};
+
+TEST_F(Input, TheHandledMessageTellsWhetherTouchMadeIt) {
+    register_class(WindowClass{u"ExtraProbe", &ExtraProbe::proc, 0, 0});
+    CreateParams cp;
+    cp.class_name = u"ExtraProbe";
+    cp.bounds = Bounds(400, 400, 40, 40);
+    cp.style = style::Visible;
+    const Wnd probe = create_window(cp);
+    CreateParams mo;
+    mo.class_name = u"ExtraProbe";
+    mo.message_only = true;
+    ExtraProbe::nested = create_window(mo);
+    pump();
+    ExtraProbe::seen.clear();
+    TouchInput t{420 * 100, 420 * 100, 3, touch::Down | touch::Primary, 0, 0, 0, 0};
+    headless::inject_touch({t});
+    t.flags = touch::Up | touch::Primary;
+    headless::inject_touch({t});
+    pump();
+    std::vector<Msg> order;
+    for (const auto& [m, extra] : ExtraProbe::seen) {
+        if (m != msg::MouseMove) order.push_back(m);
+        // The sent message has none; the touch-made one is back once the send returns.
+        EXPECT_EQ(is_touch_extra(extra), m != msg::User) << m;
+    }
+    EXPECT_EQ(order, (std::vector<Msg>{msg::LButtonDown, msg::User, msg::Null, msg::LButtonUp}));
+    EXPECT_EQ(message_extra_info(), 0u);
+    ExtraProbe::seen.clear();
+    clock.advance_ms(1000);
+    click(TPoint{425, 425});
+    pump();
+    ASSERT_FALSE(ExtraProbe::seen.empty());
+    for (const auto& [m, extra] : ExtraProbe::seen) EXPECT_EQ(extra, 0u) << m;
+    destroy_window(ExtraProbe::nested);
+    destroy_window(probe);
+    ExtraProbe::nested = 0;
 }
 
 } // namespace
