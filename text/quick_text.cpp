@@ -1,5 +1,6 @@
 #include "text/quick_text.h"
 
+#include "forms/canvas.h"
 #include "render/dib.h"
 #include "text/quick_font.h"
 
@@ -23,8 +24,7 @@ TRect Intersect(const TRect& a, const TRect& b) {
 } // namespace
 
 TPixelColor TextPixelColor(TColor c) {
-    if (IsSystemColor(c)) c = clBlack;
-    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    return ColorToPixel(c);
 }
 
 void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
