@@ -217,10 +217,8 @@ void TQuickFont::MeasureText(const std::u16string& text, double& width, double& 
     flags |= GLY_MEASURE_LINES;
     flags &= ~std::uint32_t{0x2DFB};
     GlyCachedFont* font = CachedFont();
-    if (!font) { // no font cache: an estimate keeps layouts usable
-        const double lines = 1 + static_cast<double>(std::count(text.begin(), text.end(), u'\n'));
-        width = static_cast<double>(text.size()) * FParams.Height * 0.5 * FParams.Aspect;
-        height = lines * FParams.Height * 1.2;
+    if (!font) {
+        EstimateExtent(text, width, height);
         return;
     }
     GlyTextRequest req{};
@@ -244,6 +242,12 @@ void TQuickFont::MeasureTextInt(const std::u16string& text, std::int32_t& width,
     MeasureText(text, w, h, flags);
     width = static_cast<std::int32_t>(std::nearbyint(w + 0.49999999999999994));
     height = static_cast<std::int32_t>(std::nearbyint(h));
+}
+
+void TQuickFont::EstimateExtent(const std::u16string& text, double& width, double& height) const {
+    const double lines = 1 + static_cast<double>(std::count(text.begin(), text.end(), u'\n'));
+    width = static_cast<double>(text.size()) * FParams.Height * 0.5 * FParams.Aspect;
+    height = lines * FParams.Height * 1.2;
 }
 
 float TQuickFont::LineHeight() {

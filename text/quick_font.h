@@ -108,6 +108,9 @@ public:
     void MeasureTextInt(const std::u16string& text, std::int32_t& width, std::int32_t& height,
                         std::uint32_t flags);
     float LineHeight();
+    // Without the font cache: a size from the character count and the height, so that layouts
+    // stay usable.
+    void EstimateExtent(const std::u16string& text, double& width, double& height) const;
     std::int32_t LineStep(double factor);
 
     // Sets the name without resolving a file (alias prototypes carry their own name).

@@ -1,5 +1,6 @@
 #include "text/quick_text.h"
 
+#include "forms/canvas.h"
 #include "render/dib.h"
 #include "text/quick_font.h"
 
@@ -20,11 +21,28 @@ TRect Intersect(const TRect& a, const TRect& b) {
                  std::min(a.Bottom, b.Bottom)};
 }
 
+TQuickTextRect EstimatedExtent(const TQuickFont& font, const std::u16string& text, const TQuickTextRect& box,
+                               std::uint32_t flags, double top) {
+    double w = 0, h = 0;
+    font.EstimateExtent(text, w, h);
+    TQuickTextRect r;
+    const std::uint32_t halign = flags & GLY_HALIGN_MASK, valign = flags & GLY_VALIGN_MASK;
+    r.Left = halign == GLY_RIGHT     ? box.Right - w
+             : halign >= GLY_HCENTER ? (box.Left + box.Right - w) / 2
+                                     : box.Left;
+    r.Top = valign == GLY_BOTTOM    ? box.Bottom - h
+            : valign >= GLY_VCENTER ? (box.Top + box.Bottom - h) / 2
+                                    : box.Top;
+    r.Right = r.Left + w;
+    r.Top -= top;
+    r.Bottom = r.Top + h;
+    return r;
+}
+
 } // namespace
 
 TPixelColor TextPixelColor(TColor c) {
-    if (IsSystemColor(c)) c = clBlack;
-    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    return ColorToPixel(c);
 }
 
 void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
@@ -41,7 +59,13 @@ void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, 
         }
     }
     GlyCachedFont* cached = font.CachedFont();
-    if (!cached) return;
+    if (!cached) {
+        // Without the font cache the extent is an estimate placed as the flags align it; the
+        // box itself would be far too large for callers that measure against an open side.
+        if (measuring)
+            rect = EstimatedExtent(font, text, rect, flags, measuring == GLY_MEASURE_CLIPTOP ? clip.Top : 0);
+        return;
+    }
     if (font.Color() != qfCallerColor) colour = TextPixelColor(font.Color());
     const bool empty = clip.Right <= clip.Left || clip.Bottom <= clip.Top;
     if (empty && !measuring) return;

@@ -25,5 +25,5 @@ void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, 
 void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text, double x, double y,
                     std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
 
-// The pixel colour of a framework colour for text (system colours resolve to black here).
+// The pixel colour of a framework colour for text; system colours resolve as on the canvas.
 TPixelColor TextPixelColor(TColor colour);

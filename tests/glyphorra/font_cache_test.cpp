@@ -255,6 +255,44 @@ TEST_F(FontCache, HintingModesAndParametersChangeThePicture) {
     }
 }
 
+// At the small UI sizes the gaps between words must stay wider than any gap inside a word,
+// with the fractional letter spacing the small aliases use.
+TEST_F(FontCache, SmallTextKeepsWordsApart) {
+    struct Case {
+        float Height, Weight;
+        double XSpacing;
+    };
+    const char16_t* text = u"Aliases at scale and fox";
+    const std::size_t spaces = 4;
+    for (const Case& c : {Case{9, 0.1f, 0.3}, Case{9, 0.65f, 0.65}, Case{11, 0, 0}}) {
+        GlyFontParams p = Params(c.Height);
+        p.Weight = c.Weight;
+        GlyCachedFont* f = Acquire(sans, p);
+        ASSERT_TRUE(f);
+        Canvas cv(240, 24);
+        auto q = cv.Request(text, 2, 2, 240, 24, 0);
+        q.XSpacing = c.XSpacing;
+        f->Render(&q);
+        const Canvas::Ink ink = cv.Drawn();
+        std::vector<int> gaps; // runs of blank columns inside the text, widest first
+        int run = 0;
+        for (int x = ink.Left; x <= ink.Right + 1; ++x) {
+            int coverage = 0;
+            for (int y = 0; x <= ink.Right && y < cv.Height; ++y)
+                coverage += static_cast<int>(cv.At(x, y) >> 24);
+            if (x <= ink.Right && coverage <= 16) {
+                ++run;
+            } else {
+                if (run) gaps.push_back(run);
+                run = 0;
+            }
+        }
+        std::sort(gaps.rbegin(), gaps.rend());
+        ASSERT_GT(gaps.size(), spaces) << c.Height;
+        EXPECT_GT(gaps[spaces - 1], gaps[spaces]) << "height " << c.Height << " weight " << c.Weight;
+    }
+}
+
 TEST_F(FontCache, KerningTightensPairs) {
     for (std::int32_t hinting : {GLY_HINT_DEFAULT, GLY_HINT_NONE}) {
         GlyCachedFont* f = Acquire(sans, Params(40, GLY_FILTER_DEFAULT, hinting));

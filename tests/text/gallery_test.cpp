@@ -148,7 +148,7 @@ void Alignments(Gallery& g) {
             TRect{box.Left, (box.Top + box.Bottom) / 2, box.Right, (box.Top + box.Bottom) / 2 + 1},
             0xFF904040, 256);
         TQuickTextRect r{double(box.Left), double(box.Top), double(box.Right), double(box.Bottom)};
-        DrawQuickText(g.Dib, f, u"XY", r, GLY_HCENTER | flags, kInk, 256);
+        DrawQuickText(g.Dib, f, u"Xg", r, GLY_HCENTER | flags, kInk, 256);
         x += 72;
     }
     g.Y += 62;

@@ -188,6 +188,15 @@ TEST_F(QuickFont, MeasuringAndLineSteps) {
     f.MeasureTextInt(u"Measure me", wi, hi, 0);
     EXPECT_EQ(wi, static_cast<std::int32_t>(std::ceil(w)));
     EXPECT_EQ(hi, static_cast<std::int32_t>(std::nearbyint(h)));
+    // Placement bits are dropped: the right edge (option 1) is the width wherever the flags align.
+    for (std::uint32_t flags : std::initializer_list<std::uint32_t>{
+             GLY_RIGHT, GLY_HCENTER, GLY_BOTTOM, GLY_VCENTER_GLYPH, GLY_KEEP_INSIDE, GLY_FILL_WIDTH,
+             GLY_MID_ELLIPSIS | GLY_HCENTER}) {
+        double right = 0, height = 0;
+        f.MeasureText(u"Measure me", right, height, flags, 1);
+        EXPECT_NEAR(right, w, 1e-6) << std::hex << flags;
+        EXPECT_NEAR(height, h, 1e-6) << std::hex << flags;
+    }
     f.MeasureText(u"two\nlines", w, h, 0);
     EXPECT_NEAR(h, 2 * f.LineHeight(), 1e-4);
     for (double factor : {0.0, 0.3, 0.5, 1.0, 2.0}) {

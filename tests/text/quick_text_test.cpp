@@ -1,3 +1,4 @@
+#include "forms/canvas.h"
 #include "render/dib.h"
 #include "text/font_aliases.h"
 #include "text/glyphorra_binding.h"
@@ -190,6 +191,20 @@ TEST_F(QuickText, FontColourOverridesTheCallersColour) {
             sawRed = sawRed || p == 0xFFFF0000u;
         }
     EXPECT_TRUE(sawRed);
+    // System colours resolve through the scheme, not to black.
+    for (TColor system : {TColor{0xFF00000D}, TColor{0xFF000005}, TColor{0xFF000008}}) {
+        TDIB on(100, 30);
+        TQuickFont f;
+        f.SetName("P_NormalBold");
+        f.SetColor(system);
+        TQuickTextRect box{2, 2, 100, 30};
+        DrawQuickText(on, f, u"Sys", box, 0, 0xFF00FF00, 256);
+        bool solid = false;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 100; ++x) solid = solid || on.GetPixel(x, y) == ColorToPixel(system);
+        EXPECT_TRUE(solid) << std::hex << system;
+        EXPECT_EQ(TextPixelColor(system), ColorToPixel(system));
+    }
 }
 
 } // namespace

@@ -25,6 +25,23 @@ TEST(WithoutFontCache, OneMessageBoxThenNoFontsAndNoCrash) {
     double w = 0, h = 0;
     font.MeasureText(u"text", w, h, 0);
     EXPECT_GT(h, 0); // an estimate keeps layouts usable
+    // Measuring against an open side gives the same estimate, placed as the flags align it.
+    struct Case {
+        std::uint32_t Flags;
+        TQuickTextRect Box;
+        double Left, Top;
+    };
+    for (const Case& c :
+         {Case{GLY_MEASURE, {5, 6, 5 + 1048576.0, 6 + 1048576.0}, 5, 6},
+          Case{GLY_MEASURE | GLY_RIGHT | GLY_BOTTOM, {-1048576.0, -1048576.0, 40, 30}, 40 - w, 30 - h},
+          Case{GLY_MEASURE | GLY_HCENTER | GLY_VCENTER, {0, 0, 50, 20}, 25 - w / 2, 10 - h / 2}}) {
+        TQuickTextRect m = c.Box;
+        DrawQuickText(dib, font, u"text", m, c.Flags, 0xFFFFFFFF, 256);
+        EXPECT_NEAR(m.Left, c.Left, 1e-9) << c.Flags;
+        EXPECT_NEAR(m.Top, c.Top, 1e-9) << c.Flags;
+        EXPECT_NEAR(m.Right - m.Left, w, 1e-9) << c.Flags;
+        EXPECT_NEAR(m.Bottom - m.Top, h, 1e-9) << c.Flags;
+    }
     EXPECT_GT(font.LineHeight(), 0);
     // No clock either: nothing is added, nothing called.
     struct Probe {

@@ -102,4 +102,24 @@ TEST(AnimTimer, DecayAndSmoothing) {
     EXPECT_NEAR(WheelSmoothingCoefficient(), WheelSmoothingCoefficientFor(17, 128), 1e-6);
 }
 
+// Last in the file: afterwards the glue holds no clock until its next use.
+TEST(AnimTimer, ReleaseGivesUpTheClockAndItsCallbacks) {
+    Animated a;
+    ASSERT_EQ(AnimAddCallback(TNotifyEvent(&a, &Animated::Tick)), 1);
+    ASSERT_TRUE(PumpUntil([&] { return a.Ticks >= 1; }));
+    ReleaseAnimClock();
+    ReleaseAnimClock(); // a second release is guarded
+    winsys_pump(0);
+    const int ticks = a.Ticks;
+    winsys_pump(60);
+    EXPECT_EQ(a.Ticks, ticks);
+    EXPECT_EQ(AnimElapsed(), 0); // no clock held
+    // The next use acquires the clock again, and the old callback is not in it.
+    Animated b;
+    EXPECT_EQ(AnimAddCallback(TNotifyEvent(&b, &Animated::Tick)), 1);
+    ASSERT_TRUE(PumpUntil([&] { return b.Ticks >= 2; }));
+    EXPECT_EQ(a.Ticks, ticks);
+    AnimRemoveAllOf(&b);
+}
+
 } // namespace

@@ -65,7 +65,9 @@ std::int32_t LoadFlagsFor(std::int32_t hinting) {
     case GLY_HINT_LCD:
         return base | FT_LOAD_TARGET_LCD;
     default:
-        return base | FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT;
+        // Vertical snapping only: glyphs keep their widths, so fractional spacing stays even at
+        // small sizes, where snapping stems sideways swallows the spaces between words.
+        return base | FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
     }
 }
 
@@ -102,8 +104,10 @@ CachedFont::CachedFont(std::string key, FontBytes bytes, FT_Face face, const Gly
     : key_(std::move(key)), bytes_(std::move(bytes)), face_(face), params_(params) {
     fastChars_.fill(-1);
     loadFlags_ = LoadFlagsFor(params_.Hinting);
-    const bool snapped = params_.Hinting == GLY_HINT_DEFAULT || params_.Hinting == GLY_HINT_INTERNAL;
-    phases_ = snapped ? 1 : 4;
+    // Glyphs are placed by quarter pixels, except with the font's full hints, which snap them
+    // sideways, and with light hinting, which places one image per glyph at whole pixels.
+    phases_ = params_.Hinting == GLY_HINT_INTERNAL || params_.Hinting == GLY_HINT_LIGHT ? 1 : 4;
+    linearAdvances_ = params_.Hinting != GLY_HINT_INTERNAL;
     const bool exact = (params_.Options & GLY_OPT_EXACT) != 0;
     CoverageCurve curve = GammaCurve(1.0f);
     if (!exact) {
@@ -252,9 +256,10 @@ double CachedFont::Kerning(std::uint32_t left, std::uint32_t right) {
     if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
     FT_Vector k{0, 0};
     double value = 0;
-    if (FT_Get_Kerning(face_, left, right, phases_ > 1 ? FT_KERNING_UNFITTED : FT_KERNING_DEFAULT, &k) == 0)
+    if (FT_Get_Kerning(face_, left, right, linearAdvances_ ? FT_KERNING_UNFITTED : FT_KERNING_DEFAULT, &k) ==
+        0)
         value = k.x / 64.0 * params_.Aspect;
-    if (phases_ == 1) value = std::round(value);
+    if (!linearAdvances_) value = std::round(value);
     if (slot && std::fabs(value) < 500) {
         *slot = static_cast<std::int16_t>(std::lround(value * 64));
         return *slot / 64.0;
@@ -305,7 +310,7 @@ GlyphImage CachedFont::Rasterise(std::uint32_t index, int phase) {
     FT_Set_Transform(face_, nullptr, nullptr);
     if (!loaded) return g;
     FT_GlyphSlot slot = face_->glyph;
-    g.Advance = phases_ > 1 ? slot->linearHoriAdvance / 65536.0 * params_.Aspect : slot->advance.x / 64.0;
+    g.Advance = linearAdvances_ ? slot->linearHoriAdvance / 65536.0 * params_.Aspect : slot->advance.x / 64.0;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return g;
     if (params_.Weight != 0) {
         const double unit = std::max(1.0, params_.Height / 12.0) * 64.0;

@@ -69,6 +69,7 @@ private:
     std::mutex mutex_;
     std::int32_t loadFlags_ = 0;
     int phases_ = 1;
+    bool linearAdvances_ = false; // unhinted advances: the layout keeps fractional pens
     FontMetrics metrics_;
     EffectStyle effect_;
     CoverageCurve curve_{};
