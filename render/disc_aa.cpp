@@ -46,16 +46,27 @@ void PutRow(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, const
 }
 
 // Visits the clipped box of radius + 0.5 around the centre chunk by chunk: fn(x, y, dx[], dy, n).
+// Every shape here covers nothing at the radius or beyond, so each row is only visited across
+// the circle (with a pixel to spare for rounding).
 template <class Fn>
 void ForEachChunk(TDIB& dib, float cx, float cy, float radius, Fn fn) {
     TRect box;
     const double reach = double(radius) + 0.5;
     if (!ShapePixelBox(dib, cx - reach, cy - reach, cx + reach, cy + reach, box)) return;
     float dx[Chunk];
+    const double r2 = double(radius) * radius;
     for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
         const float dy = float(y) - cy;
-        for (std::int32_t x = box.Left; x < box.Right; x += Chunk) {
-            const std::int32_t n = std::min(Chunk, box.Right - x);
+        const double h2 = r2 - double(dy) * dy;
+        if (h2 <= 0) continue;
+        const double h = std::sqrt(h2);
+        // Clamped in floating point: a huge radius must not overflow the conversion.
+        const auto left = static_cast<std::int32_t>(
+            std::clamp(std::floor(cx - h) - 1, double(box.Left), double(box.Right)));
+        const auto right =
+            static_cast<std::int32_t>(std::clamp(std::ceil(cx + h) + 2, double(box.Left), double(box.Right)));
+        for (std::int32_t x = left; x < right; x += Chunk) {
+            const std::int32_t n = std::min(Chunk, right - x);
             for (std::int32_t i = 0; i < n; ++i) dx[i] = float(x + i) - cx;
             fn(x, y, dx, dy, n);
         }
