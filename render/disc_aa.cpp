@@ -214,8 +214,12 @@ void RadialPattern(TDIB& dib, float cx, float cy, float inner, float radius, TPi
                         c *= 1 - depth * (0.5f - 0.5f * std::cos(TwoPi * turns));
                         break;
                     case rpTicks: {
-                        float seg = (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
-                        const auto index = static_cast<std::int64_t>(std::floor(seg));
+                        const float seg =
+                            (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
+                        // A pixel in a gap takes the length of the nearer mark, whose soft edge it
+                        // carries; else a short mark's edge would reach in as far as a long one.
+                        const auto index = static_cast<std::int64_t>(std::floor(seg)) +
+                                           (turns >= duty && turns > (1 + duty) / 2 ? 1 : 0);
                         const bool full = ((index % every) + every) % every == 0;
                         if (!full) c *= std::clamp(d - shortInner + 1, 0.0f, 1.0f);
                         c *= SegmentCoverage(turns, duty, soft);

@@ -225,4 +225,26 @@ TEST(RadialPattern, OtherModesModulateWithinTheRing) {
     EXPECT_EQ(at(a1, 70), 255);
 }
 
+TEST(RadialPattern, ShortTicksLeaveTheInnerBandToTheLongOnes) {
+    // 30 marks, every fifth long; the short ones start halfway out. Below that, only pixels within
+    // a soft edge of a long mark may be covered, on either side of it.
+    constexpr int Count = 30, Every = 5;
+    constexpr float Duty = 0.3f, Inner = 24, Radius = 36, Half = 30;
+    auto dib = BlackSurface(80, 80);
+    RadialPattern(*dib, 40, 40, Inner, Radius, White, 1, rpTicks | RadialPatternScreenAngles, Count, 0, Duty,
+                  Every, 0.5f);
+    int inside = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const double d = std::hypot(x - 40.0, y - 40.0);
+            if (d < Inner || d > Half - 1.5 || dib->Pixels(x, y) == 0) continue;
+            double pos = std::fmod(std::atan2(40.0 - y, x - 40.0) / (2 * std::numbers::pi) * Count, Every);
+            if (pos < 0) pos += Every;
+            const double margin = 0.5 * Count / (2 * std::numbers::pi * d) + 0.05; // half a pixel, in marks
+            EXPECT_TRUE(pos <= Duty + margin || pos >= Every - margin) << x << "," << y << " at " << pos;
+            ++inside;
+        }
+    EXPECT_GT(inside, 30);
+}
+
 } // namespace
