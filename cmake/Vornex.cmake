@@ -13,6 +13,10 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${VORNEX_WARNINGS}>")
 if(VORNEX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Every library carries coverage counters, so fuzz targets linking it see into it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 elseif(VORNEX_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -48,6 +52,10 @@ function(vornex_test name)
     LABELS "${folder};${T_LABELS}"
     ENVIRONMENT "${VORNEX_TEST_ENV};${T_ENV}"
     TIMEOUT 600)
+  # Tests on the one X server share its pointer and screen: never two at a time.
+  if("x11" IN_LIST T_LABELS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
+  endif()
   # The thread-sanitizer tree builds only the concurrency tests (scripts/test.sh).
   if("tsan" IN_LIST T_LABELS)
     add_dependencies(vornex_tsan_tests ${name})

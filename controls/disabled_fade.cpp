@@ -4,6 +4,9 @@
 #include "controls/paint_root.h"
 #include "forms/control.h"
 
+#include "winsys/clock.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,7 +58,8 @@ void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step) {
     SetAlpha(control, DisabledFadeAlpha(fade));
 }
 
-void BeginDisabledFade(TControl* control, float& fade, bool on) {
+void BeginDisabledFade(TControl* control, float& fade, std::int64_t& lastStep, bool on) {
+    lastStep = winsys::now_ns();
     if (on)
         fade = std::fabs(fade);
     else
@@ -68,8 +72,11 @@ void BeginDisabledFade(TControl* control, float& fade, bool on) {
     }
 }
 
-double AnimationElapsedMs() {
-    return AnimClockElapsedMs();
+double FadeElapsedMs(std::int64_t& lastStep) {
+    const std::int64_t now = winsys::now_ns();
+    const double own = static_cast<double>(now - lastStep) / 1e6;
+    lastStep = now;
+    return std::max(0.0, std::min(AnimClockElapsedMs(), own));
 }
 
 void RemoveAnimationTicks(const TControl* control) {

@@ -4,6 +4,8 @@
 // FPaintAlpha = 256 - round(|fade| * 156), so fully disabled is 100 / 256.
 #pragma once
 
+#include <cstdint>
+
 class TControl;
 
 struct TDisabledFadeStep {
@@ -19,10 +21,12 @@ int DisabledFadeAlpha(float fade);
 // changes between opaque and translucent, invalidates it and removes its tick when done.
 void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step);
 // Starts the fade on (towards 1) or off (towards 0); a control that is not showing, or a
-// process without the animation clock, takes the end state at once.
-void BeginDisabledFade(TControl* control, float& fade, bool on);
+// process without the animation clock, takes the end state at once. `lastStep` keeps the time of
+// the control's last step.
+void BeginDisabledFade(TControl* control, float& fade, std::int64_t& lastStep, bool on);
 
-// Milliseconds since the previous tick of the animation clock (0 without one).
-double AnimationElapsedMs();
+// Milliseconds to step by now: the clock's elapsed time, but never more than has passed since the
+// control's own last step (the first step, and a tick after the clock stood idle, start fresh).
+double FadeElapsedMs(std::int64_t& lastStep);
 // Removes every animation tick bound to the object.
 void RemoveAnimationTicks(const TControl* control);

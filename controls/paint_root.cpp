@@ -170,7 +170,7 @@ bool EnsurePaintList(TControl* root) {
     return true;
 }
 
-void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect) {
+void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect, bool asListed) {
     if (!parent || winsys::rect_empty(rect)) return;
     TPoint offset;
     auto* root = dynamic_cast<TWinControl*>(FindPaintRoot(parent, offset));
@@ -184,7 +184,14 @@ void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect
     TQuickPaintList* rootList = rootCanvas ? rootCanvas->PaintListIfAny() : nullptr;
     if (!root->ControlState.Contains(csPaintCopy) && list && list->LockCount() == 0 && rootList &&
         rootList->LockCount() == 0) {
-        if (!list->Valid() || !rootList->Valid()) EnsurePaintList(root);
+        const bool valid = list->Valid() && rootList->Valid();
+        if (!valid && asListed) {
+            // What the child showed before the change is not known any more: all of it.
+            const TRect moved = Moved(rect, offset);
+            winsys::redraw_window(window, &moved, nullptr, how);
+            return;
+        }
+        if (!valid) EnsurePaintList(root);
         const TQuickPaintEntry* entry = list->Find(child);
         if (!entry) return; // nothing of the child can be seen
         winsys::Region area;
@@ -199,7 +206,7 @@ void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect
         winsys::redraw_window(window, nullptr, &area, how);
         return;
     }
-    if (!child->Visible()) return;
+    if (!child->Visible() && !asListed) return;
     const TRect moved = Moved(rect, offset);
     winsys::redraw_window(window, &moved, nullptr, how);
 }
@@ -306,11 +313,12 @@ void BuildPaintList(TWinControl* owner, winsys::Region& visible, winsys::Region*
     if (list.Exclusion() && *list.Exclusion() == winsys::Region(requested)) list.SetExclusion(nullptr);
 }
 
-void InvalidateQuickWindow(TWinControl* control, const TRect& rect) {
+void InvalidateQuickWindow(TWinControl* control, const TRect& rect, bool asListed) {
     TPoint offset;
     TControl* root = FindPaintRoot(control, offset);
     if (root != control && control->Parent()) {
-        InvalidateChildArea(control->Parent(), control, Moved(rect, TPoint{control->Left(), control->Top()}));
+        InvalidateChildArea(control->Parent(), control, Moved(rect, TPoint{control->Left(), control->Top()}),
+                            asListed);
         return;
     }
     if (!control->HandleAllocated()) return;

@@ -38,10 +38,12 @@ void BuildPaintList(TWinControl* owner, winsys::Region& visible, winsys::Region*
                     TPoint exclusionOffset);
 
 // Invalidates `rect` (parent coordinates) of `child`, a child of `parent`: only what the
-// parent's paint list shows of the child, in the root's window, without children.
-void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect);
+// parent's paint list shows of the child, in the root's window, without children. `asListed`
+// is for a child that is going away (hidden): its entry is used as it stands, and without a
+// valid list the whole rectangle is invalidated.
+void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect, bool asListed = false);
 // Invalidation of a windowed quick control: through its root, or its own window for a root.
-void InvalidateQuickWindow(TWinControl* control, const TRect& rect);
+void InvalidateQuickWindow(TWinControl* control, const TRect& rect, bool asListed = false);
 
 // Answers a paint message of a quick painter: a control under a root only validates; a root
 // paints its list into one bitmap the size of the dirty area and copies it to the window once.

@@ -20,13 +20,13 @@ void TQuickCustomControl::PaintWindow(TCanvas&) {
     // Quick painting goes through WMPaint; the framework's own path is not used.
 }
 
-void TQuickCustomControl::WndProc(TMessage& m) {
-    TQuickWinControl::WndProc(m);
+void TQuickCustomControl::DisabledFadeTick() {
+    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
+    ApplyDisabledFade(this, FDisabledFade, step);
 }
 
-void TQuickCustomControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, AnimationElapsedMs());
-    ApplyDisabledFade(this, FDisabledFade, step);
+void TQuickCustomControl::StartDisabledFade(bool on) {
+    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 TExtraQuickCustomControl::TExtraQuickCustomControl(TComponent* AOwner) : TQuickCustomControl(AOwner) {}

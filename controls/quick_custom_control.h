@@ -24,14 +24,16 @@ public:
     virtual void DisabledFadeTick();
     float DisabledFade() const { return FDisabledFade; }
     void DisabledFadeClock(TObject*) { DisabledFadeTick(); }
+    // Starts fading to the disabled look (on) or back (off).
+    void StartDisabledFade(bool on);
 
 protected:
     void WMPaint(TMessage& message) override;
     void PaintWindow(TCanvas& canvas) override;
-    void WndProc(TMessage& message) override;
 
 private:
     float FDisabledFade = 0;
+    std::int64_t FFadeStep = 0; // time of the last fade step
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
 };
 

@@ -24,6 +24,8 @@ TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner)
 }
 
 TQuickGraphicControl::~TQuickGraphicControl() {
+    // Leave the parent while the whole object still answers for itself.
+    BeforeDestruction();
     RemoveAnimationTicks(this);
     ForgetQuickControl(this);
 }
@@ -69,6 +71,9 @@ void TQuickGraphicControl::SetBounds(int left, int top, int width, int height) {
     const bool resized = width != Width() || height != Height();
     const bool visible = Parent() && Visible();
     if (visible) Invalidate();
+    // Moved by an aligning parent: the anchors stay as they are.
+    const bool aligning = Parent() && Parent()->AlignDisabled() && !ControlState.Contains(csAligning);
+    if (aligning) ControlState.Include(csAligning);
     UpdateBounds(left, top, width, height);
     UpdateHotRect();
     InvalidatePaintList(this);
@@ -77,6 +82,7 @@ void TQuickGraphicControl::SetBounds(int left, int top, int width, int height) {
         UpdateAnchorRules();
         RequestAlign();
     }
+    if (aligning) ControlState.Exclude(csAligning);
     if (resized && !IsLoading()) Resize();
 }
 
@@ -103,22 +109,15 @@ void TQuickGraphicControl::SetParent(TWinControl* parent) {
 }
 
 void TQuickGraphicControl::CMVisibleChanged(TMessage& m) {
-    InvalidatePaintList(this);
-    TGraphicControl::CMVisibleChanged(m);
-    // Hidden: the list no longer has an entry, so invalidate the whole area it had.
-    if (Parent() && !Visible()) {
+    // Hidden: what the list still shows of it goes; shown: what the new list shows comes.
+    if (!Visible() && Parent()) {
         TRect area = winsys::intersect_rects(GetRect_Outside(), kEverything);
         OffsetRect(area, Left(), Top());
-        TPoint offset;
-        TControl* root = FindPaintRoot(Parent(), offset);
-        if (auto* win = dynamic_cast<TWinControl*>(root); win && win->HandleAllocated()) {
-            OffsetRect(area, offset.X, offset.Y);
-            winsys::redraw_window(win->WindowHandle(), &area, nullptr,
-                                  winsys::rdw::Invalidate | winsys::rdw::NoChildren);
-        }
-    } else {
-        Invalidate();
+        InvalidateChildArea(Parent(), this, area, true);
     }
+    InvalidatePaintList(this);
+    TGraphicControl::CMVisibleChanged(m);
+    if (Visible()) Invalidate();
 }
 
 void TQuickGraphicControl::ChangeScale(int M, int D) {
@@ -214,12 +213,12 @@ void TQuickGraphicControl::PaintBackgroundTo(TDIB& dib, int x, int y) {
 }
 
 void TQuickGraphicControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, AnimationElapsedMs());
+    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
     ApplyDisabledFade(this, FDisabledFade, step);
 }
 
 void TQuickGraphicControl::StartDisabledFade(bool on) {
-    BeginDisabledFade(this, FDisabledFade, on);
+    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 void TQuickGraphicControl::SetZOrder(bool top) {

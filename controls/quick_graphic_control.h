@@ -83,6 +83,7 @@ private:
 
     TQuickFlags FQuickFlags = 0;
     float FDisabledFade = 0;
+    std::int64_t FFadeStep = 0; // time of the last fade step
     TRect FHotRect;
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
     TQuickFontLink FQuickFont;

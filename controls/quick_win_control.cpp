@@ -8,6 +8,7 @@
 #include "display/gui_settings.h"
 #include "winsys/input.h"
 #include "winsys/paint.h"
+#include "winsys/window.h"
 
 #include <cmath>
 
@@ -19,6 +20,7 @@ TQuickWinControl::TQuickWinControl(TComponent* AOwner)
 }
 
 TQuickWinControl::~TQuickWinControl() {
+    BeforeDestruction();
     RemoveAnimationTicks(this);
     ForgetQuickControl(this);
 }
@@ -75,12 +77,26 @@ void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     const bool visible = HandleAllocated() && Visible() && Parent();
     if (visible) Invalidate();
-    const bool aligning = Parent() && Parent()->AlignDisabled();
+    const bool aligning = Parent() && Parent()->AlignDisabled() && !ControlState.Contains(csAligning);
     if (aligning) ControlState.Include(csAligning);
     TWinControl::SetBounds(left, top, width, height);
     if (aligning) ControlState.Exclude(csAligning);
     InvalidatePaintList(this);
     if (visible && ((FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect())) Invalidate();
+}
+
+void TQuickWinControl::UpdateBounds(int left, int top, int width, int height) {
+    if (!HandleAllocated() || !(FQuickFlags & qfTransparent)) {
+        TWinControl::UpdateBounds(left, top, width, height);
+        return;
+    }
+    // The old pixels of a transparent window show what lay behind it there: never carry them.
+    const bool resized = width != Width() || height != Height();
+    TControl::UpdateBounds(left, top, width, height);
+    winsys::set_window_pos(WindowHandle(), 0, left, top, width, height,
+                           winsys::swp::NoZOrder | winsys::swp::NoActivate | winsys::swp::NoCopyBits |
+                               (resized ? 0u : static_cast<std::uint32_t>(winsys::swp::NoSize)));
+    if (resized) Realign();
 }
 
 void TQuickWinControl::Invalidate() {
@@ -96,7 +112,11 @@ void TQuickWinControl::InvalidateRect(const TRect& r) {
 
 void TQuickWinControl::SetParent(TWinControl* parent) {
     if (parent == Parent()) return;
-    if (Parent()) InvalidatePaintList(Parent());
+    if (Parent()) {
+        // The root painted it: what it showed must be painted again without it.
+        if (Visible() && QuickCanvas()) InvalidateQuickWindow(this, GetRect_Outside(), true);
+        InvalidatePaintList(Parent());
+    }
     TWinControl::SetParent(parent);
     if (!Parent()) return;
     InvalidatePaintList(Parent());
@@ -108,7 +128,7 @@ void TQuickWinControl::SetParent(TWinControl* parent) {
 
 void TQuickWinControl::CMVisibleChanged(TMessage& m) {
     const bool wasShown = HandleAllocated() && winsys::is_window_visible(WindowHandle());
-    if (wasShown && !Visible()) Invalidate(); // what the root still shows of it
+    if (wasShown && !Visible() && QuickCanvas()) InvalidateQuickWindow(this, GetRect_Outside(), true);
     InvalidatePaintList(this);
     TWinControl::CMVisibleChanged(m);
     InvalidatePaintList(this);

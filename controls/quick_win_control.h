@@ -73,6 +73,7 @@ public:
 
 protected:
     void CreateWnd() override;
+    void UpdateBounds(int left, int top, int width, int height) override;
     void CMVisibleChanged(TMessage& m) override;
     void CMParentFontChanged(TMessage& m) override;
     void AlignControls(TControl* control, TRect& rect) override;

@@ -5,7 +5,8 @@
 // after each message calls DoTouch once on every control whose points changed; during that call
 // the control reads its own points through First(), Count() and the point queries (indices 0 ..
 // Count() - 1 within its group). A point belongs for its whole life to the control it went down
-// on; only controls with csTouch get points.
+// on; only controls with csTouch get points. The record DoTouch receives describes the group's
+// first point (client coordinates in hundredths of a pixel).
 #pragma once
 
 #include "forms/component.h"

@@ -42,6 +42,7 @@ TCustomWPForm::TCustomWPForm(TComponent* AOwner)
 }
 
 TCustomWPForm::~TCustomWPForm() {
+    BeforeDestruction();
     RemoveAnimationTicks(this);
     ForgetQuickControl(this);
 }

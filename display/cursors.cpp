@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,30 +21,10 @@ constexpr std::int32_t kStandardCodes[23] = {90,  0,   90, 65, 0,   0, 78,  72, 
 // Codes for the system's cursors 200..213.
 constexpr std::int32_t kOwnCodes[14] = {67, 68, 69, 70, 0, 86, 109, 87, 81, 82, 80, 116, 117, 118};
 
-// Cursors under the standard numbers; the screen's table keeps only the program's own numbers.
-std::map<std::int32_t, winsys::Cursor>& StandardReplacements() {
-    static std::map<std::int32_t, winsys::Cursor> cursors;
-    return cursors;
-}
-
-std::map<std::int32_t, winsys::Cursor>& OwnCursors() {
-    static std::map<std::int32_t, winsys::Cursor> cursors;
-    return cursors;
-}
-
-void Install(std::int32_t number, winsys::Cursor cursor) {
-    if (number > 0) {
-        auto& own = OwnCursors();
-        if (auto it = own.find(number); !Screen && it != own.end() && it->second != cursor)
-            winsys::destroy_cursor(it->second); // the screen frees the replaced one itself
-        own[number] = cursor;
-        if (Screen) Screen->SetCursors(static_cast<TCursor>(number), cursor);
-        return;
-    }
-    auto& table = StandardReplacements();
-    if (auto it = table.find(number); it != table.end() && it->second != cursor)
-        winsys::destroy_cursor(it->second);
-    table[number] = cursor;
+// Numbers the screen's table cannot hold are left to the caller, like kNoCursorNumber.
+bool InstallsUnder(std::int32_t number) {
+    return Screen && number >= std::numeric_limits<TCursor>::min() &&
+           number <= std::numeric_limits<TCursor>::max();
 }
 
 std::int32_t RoundHalfEven(double v) {
@@ -144,11 +123,13 @@ winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor c
     // The window system takes premultiplied pixels, as drawn.
     const winsys::Cursor cursor = winsys::create_argb_cursor(image.Pixels.data(), image.Size, image.Size,
                                                              image.Size * 4, image.HotSpot);
-    if (cursor && cursorNumber != kNoCursorNumber) Install(cursorNumber, cursor);
+    if (cursor && InstallsUnder(cursorNumber)) Screen->SetCursors(static_cast<TCursor>(cursorNumber), cursor);
     return cursor;
 }
 
 void InstallCursors() {
+    // The screen exists while the framework is loaded; without it nothing could show them.
+    if (!Screen) return;
     for (std::int32_t n = 200; n <= 213; ++n)
         if (const std::int32_t code = CursorGlyphCode(n)) MakeCursor(code, n, 0xFFFFFFFF, nullptr);
     for (std::int32_t n = -22; n <= 0; ++n)
@@ -156,18 +137,9 @@ void InstallCursors() {
 }
 
 void RemoveCursors() {
-    for (auto& [number, cursor] : OwnCursors())
-        if (Screen)
-            Screen->SetCursors(static_cast<TCursor>(number), 0);
-        else
-            winsys::destroy_cursor(cursor);
-    OwnCursors().clear();
-    for (auto& [number, cursor] : StandardReplacements()) winsys::destroy_cursor(cursor);
-    StandardReplacements().clear();
-}
-
-winsys::Cursor InstalledCursor(std::int32_t number) {
-    const auto& table = number > 0 ? OwnCursors() : StandardReplacements();
-    const auto it = table.find(number);
-    return it == table.end() ? 0 : it->second;
+    if (!Screen) return; // gone with every cursor it held
+    for (std::int32_t n = 200; n <= 213; ++n)
+        if (CursorGlyphCode(n)) Screen->SetCursors(static_cast<TCursor>(n), 0);
+    for (std::int32_t n = -22; n <= 0; ++n)
+        if (CursorGlyphCode(n)) Screen->SetCursors(static_cast<TCursor>(n), 0);
 }

@@ -38,13 +38,12 @@ struct TCursorImage {
 TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* font);
 
 // Draws glyph Code (Font nullptr: the cursor font) in Colour (-1: white) and, unless the number
-// is kNoCursorNumber, installs it under that number. 0 when the glyph cannot be drawn.
+// is kNoCursorNumber, puts it into the screen's cursor table under that number, which then owns
+// it. Without a screen, or for a number outside the table's range, the caller owns it. 0 when
+// the glyph cannot be drawn.
 winsys::Cursor MakeCursor(std::int32_t code, std::int32_t cursorNumber, TColor colour, TQuickFont* font);
 
-// Every non-zero entry of the table, 200..213 first, then -22..0.
+// Every non-zero entry of the table into the screen's, 200..213 first, then -22..0.
 void InstallCursors();
-// Puts the platform's cursors back for every entry.
+// Gives every non-zero entry of the table the platform's cursor back; the others stay as they are.
 void RemoveCursors();
-
-// The cursor installed under a number by this module, 0 when none.
-winsys::Cursor InstalledCursor(std::int32_t cursorNumber);

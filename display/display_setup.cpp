@@ -3,6 +3,7 @@
 #include "display/disp_metrics.h"
 #include "display/gui_settings.h"
 #include "render/dib.h"
+#include "render/vector_engine.h"
 #include "winsys/screen.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ void ApplyPPI(std::int32_t mainPPI, std::int32_t popupsPPI, std::int32_t toolbar
     DispMetrics::Popups.SetPPI(popupsPPI, truePPI);
     DispMetrics::Toolbars.SetPPI(toolbarsPPI, truePPI);
     DispMetrics::Rounded.SetPPI(roundedPPI, truePPI);
+    // Engines made from now on take their curve detail from the true density.
+    SetEngineDisplayDensity(truePPI);
 
     const TSharedGuiSettings& settings = GuiSettings();
     if (gInputDeviceHandler) gInputDeviceHandler(settings.InputDeviceType, settings.InputDeviceFromSettings);

@@ -58,23 +58,22 @@ TScreen::~TScreen() {
 }
 
 winsys::Cursor TScreen::Cursors(TCursor index) const {
-    if (index > 0) {
-        auto it = cursors_.find(index);
-        if (it != cursors_.end()) return it->second;
-    }
+    if (auto it = cursors_.find(index); it != cursors_.end()) return it->second;
     if (index == crNone) return 0;
     return StandardShape(index);
 }
 
 void TScreen::SetCursors(TCursor index, winsys::Cursor cursor) {
-    if (index <= 0) return;
     auto it = cursors_.find(index);
-    if (it != cursors_.end()) {
-        if (it->second == cursor) return;
-        winsys::destroy_cursor(it->second);
-        cursors_.erase(it);
-    }
+    if (it != cursors_.end() && it->second == cursor) return;
+    const winsys::Cursor old = it != cursors_.end() ? it->second : 0;
+    if (it != cursors_.end()) cursors_.erase(it);
     if (cursor) cursors_[index] = cursor;
+    if (!old) return;
+    // A pointer showing the old shape takes the new one at once instead of falling back to
+    // the arrow when the old one goes.
+    if (winsys::current_cursor() == old) winsys::set_cursor(Cursors(index));
+    winsys::destroy_cursor(old);
 }
 
 void TScreen::SetCursor(TCursor value) {

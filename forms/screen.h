@@ -1,6 +1,7 @@
-// The screen object: the cursor table (standard shapes under negative numbers, the program's
-// own cursors under positive ones, which the screen owns), the cursor that overrides every
-// control's, the monitors with their work areas and densities, and the list of forms.
+// The screen object: the cursor table (the platform's shapes under the standard numbers, each
+// replaceable, and the program's own cursors under positive ones; the screen owns every cursor
+// put into it), the cursor that overrides every control's, the monitors with their work areas
+// and densities, and the list of forms.
 #pragma once
 
 #include "forms/component.h"
@@ -32,10 +33,12 @@ public:
     explicit TScreen(TComponent* AOwner);
     ~TScreen() override;
 
-    // The shape of a cursor number; unknown numbers give the arrow.
+    // The shape of a cursor number: the cursor put under it, else the platform's shape for a
+    // standard number (none for crNone), else the arrow.
     winsys::Cursor Cursors(TCursor index) const;
-    // Takes ownership of a cursor made by the window system; 0 removes the entry. Standard
-    // numbers cannot be replaced.
+    // Puts a cursor made by the window system under any number, standard ones included, and
+    // takes ownership of it; the one it replaces is destroyed. 0 removes the entry, which gives a
+    // standard number the platform's shape back.
     void SetCursors(TCursor index, winsys::Cursor cursor);
     // Overrides every control's cursor while not crDefault; takes effect at once.
     TCursor Cursor() const { return cursor_; }

@@ -537,6 +537,14 @@ void TWinControl::HandleSetCursor(TMessage& m) {
             m.Result = 1;
             return;
         }
+        // The parent windows may decide first; when none does, the screen's default shape shows,
+        // which may be a replacement of the platform's.
+        DefaultHandler(m);
+        if (!m.Result) {
+            winsys::set_cursor(Screen->Cursors(crDefault));
+            m.Result = 1;
+        }
+        return;
     }
     DefaultHandler(m);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -40,7 +41,8 @@ options:
 commands (INDEX is a parameter number 0..9):
   new               create another instance; later commands go to it
   use N             send later commands to instance N (0 is the first)
-  names             list parameter and output names
+  names             list parameter and output names as the plug-in returns them, with the
+                    host's caret codes ("^b^a") that other listings leave out
   params            list all parameter values
   get INDEX         print a parameter
   set INDEX VALUE [FLAGS]
@@ -51,6 +53,7 @@ commands (INDEX is a parameter number 0..9):
   reset             jump the point to its target (command 2)
   tick N            run N ticks at once and print the outputs
   play SECONDS      tick on the tick thread for SECONDS of host time, printing the outputs
+                    (output lines show the instance's host time, counted from its creation)
   outputs           print the last output values
   save FILE         save the instance's state to FILE
   load FILE         load the instance's state from FILE
@@ -72,6 +75,16 @@ double to_real(const std::string& text) {
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0') throw UsageError("not a number: " + text);
     return value;
+}
+
+// A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped. The
+// `names` command still shows the name exactly as the plug-in returns it.
+std::string readable_name(const std::string& name) {
+    size_t start = 0;
+    while (start + 1 < name.size() && name[start] == '^' &&
+           std::islower(static_cast<unsigned char>(name[start + 1])))
+        start += 2;
+    return name.substr(start);
 }
 
 std::string default_state_file() {
@@ -107,13 +120,21 @@ private:
     struct Slot {
         std::unique_ptr<HostObject> host;
         PluginInstance instance;
+        double host_seconds = 0; // host time the instance has been ticked for
     };
 
     void create();
     const PluginInstance& current();
-    HostObject& current_host() { return *slots_.at(current_)->host; }
+    // Both create the first instance when there is none yet.
+    HostObject& current_host() {
+        current();
+        return *slots_.at(current_)->host;
+    }
+    // The outputs of the current instance at its host time.
     void print_outputs(double seconds);
+    void run_ticks(uint64_t ticks, bool real_time, bool print_each_interval);
     void print_params();
+    std::string param_label(int32_t index);
     void play(double seconds, bool real_time);
     void save(const std::string& file);
     void load(const std::string& file);
@@ -126,6 +147,14 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
     size_t current_ = 0;
 };
+
+// The long name from the information record the instance points to.
+std::string long_name(const PluginInstance& instance) {
+    const uint8_t* info = PluginLibrary::info_bytes(instance);
+    const char* name = nullptr;
+    if (info) std::memcpy(&name, info + 4, sizeof name);
+    return name ? name : "the plug-in";
+}
 
 void Session::create() {
     auto slot = std::make_unique<Slot>();
@@ -148,27 +177,39 @@ void Session::print_outputs(double seconds) {
          << host.output(0) << "   Y " << std::setw(6) << host.output(1) << "\n";
 }
 
+std::string Session::param_label(int32_t index) {
+    const std::string name = readable_name(current().query_name(0, index));
+    return name.empty() ? "parameter " + std::to_string(index) : name;
+}
+
 void Session::print_params() {
     const PluginInstance& instance = current();
     for (int i = 0; i < 10; ++i)
-        out_ << "  " << i << "  " << std::left << std::setw(22) << instance.query_name(0, i) << std::right
-             << instance.param_value(i, 0, 2) << "\n";
+        out_ << "  " << i << "  " << std::left << std::setw(14) << param_label(i) << std::right
+             << std::setw(6) << instance.param_value(i, 0, 2) << "\n";
 }
 
 void Session::play(double seconds, bool real_time) {
+    run_ticks(static_cast<uint64_t>(seconds * tempo_.ticks_per_second() + 0.5), real_time, true);
+}
+
+void Session::run_ticks(uint64_t ticks, bool real_time, bool print_each_interval) {
     const PluginInstance& instance = current();
-    HostObject& host = current_host();
+    Slot& slot = *slots_.at(current_);
     const double per_second = tempo_.ticks_per_second();
-    const auto ticks = static_cast<uint64_t>(seconds * per_second + 0.5);
-    // A line each time host time crosses a multiple of the print interval, and one at the end.
-    // The small allowance keeps a tick that lands on a line's time from rounding down below it.
+    const double start = slot.host_seconds;
+    // A line each time the played time crosses a multiple of the print interval, and one at the
+    // end. The small allowance keeps a tick that lands on a line's time from rounding down below it.
     const double ticks_per_line = options_.print_every_ms / 1000.0 * per_second;
     const auto period = [&](uint64_t tick) { return static_cast<uint64_t>(tick / ticks_per_line + 1e-9); };
-    Ticker ticker(instance, host);
+    Ticker ticker(instance, *slot.host);
     ticker.start(tempo_, ticks, real_time, [&](uint64_t tick) {
-        if (period(tick) != period(tick - 1) || tick == ticks) print_outputs(tick / per_second);
+        if ((print_each_interval && period(tick) != period(tick - 1)) || tick == ticks)
+            print_outputs(start + tick / per_second);
     });
     ticker.wait();
+    slot.host_seconds = start + ticks / per_second;
+    if (ticks == 0) print_outputs(start);
 }
 
 void Session::save(const std::string& file) {
@@ -222,12 +263,13 @@ void Session::run(const std::vector<std::string>& words) {
             print_params();
         } else if (command == "get") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
-            out_ << current().query_name(0, p) << " = " << current().param_value(p, 0, 2) << "\n";
+            out_ << param_label(p) << " = " << current().param_value(p, 0, 2) << "\n";
         } else if (command == "set") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
             const auto v = static_cast<int32_t>(to_number(next("value")));
             const auto flags = has_next_number() ? static_cast<int32_t>(to_number(next("flags"))) : 1;
-            out_ << current().query_name(0, p) << " = " << current().param_value(p, v, flags) << "\n";
+            const int32_t result = current().param_value(p, v, flags);
+            out_ << param_label(p) << " = " << result << "\n";
         } else if (command == "cmd") {
             const auto code = static_cast<int32_t>(to_number(next("code")));
             const intptr_t index = has_next_number() ? static_cast<intptr_t>(to_number(next("index"))) : 0;
@@ -244,16 +286,12 @@ void Session::run(const std::vector<std::string>& words) {
         } else if (command == "tick") {
             const auto n = to_number(next("tick count"));
             if (n < 0) throw UsageError("negative tick count");
-            Ticker ticker(current(), current_host());
-            ticker.start(tempo_, static_cast<uint64_t>(n), false);
-            ticker.wait();
-            print_outputs(n / tempo_.ticks_per_second());
+            run_ticks(static_cast<uint64_t>(n), false, false);
         } else if (command == "play") {
             const double seconds = to_real(next("seconds"));
             if (seconds < 0) throw UsageError("negative play time");
             play(seconds, !options_.fast);
         } else if (command == "outputs") {
-            current();
             out_ << "X " << current_host().output(0) << "   Y " << current_host().output(1) << "\n";
         } else if (command == "save") {
             save(next("file"));
@@ -267,9 +305,11 @@ void Session::run(const std::vector<std::string>& words) {
 
 void Session::demo() {
     create();
-    out_ << "X-Y controller at " << tempo_.beats_per_minute << " BPM, " << tempo_.ticks_per_quarter
-         << " ticks per quarter note\n";
-    out_ << "target: top-right corner (X Level 65536, Y Level 65536)\n";
+    out_ << long_name(current()) << " at " << tempo_.beats_per_minute << " BPM, " << tempo_.ticks_per_quarter
+         << " ticks per quarter note (" << tempo_.ticks_per_second() << " ticks a second)\n"
+         << "The point starts in the bottom-left corner; its target goes to the top-right corner\n"
+         << "(X Level 65536, Y Level 65536). Outputs X and Y (0..65536) every " << options_.print_every_ms
+         << " ms of host time:\n";
     current().param_value(0, 65536, 1);
     current().param_value(4, 65536, 1);
     play(2.0, !options_.fast);

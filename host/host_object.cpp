@@ -12,6 +12,7 @@ intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, in
     {
         std::lock_guard lock(log_mutex_);
         dispatch_calls_.push_back({tag, code, index, value});
+        tags_.insert(tag);
     }
     switch (code) {
     case hdMainWindow:
@@ -28,20 +29,29 @@ intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, in
 void HostObject::ParamChanged(intptr_t tag, int32_t index, int32_t value) {
     std::lock_guard lock(log_mutex_);
     param_changes_.push_back({tag, index, value});
+    tags_.insert(tag);
 }
 
 void HostObject::HintMessage(intptr_t tag, const char* text) {
     std::lock_guard lock(log_mutex_);
     hints_.emplace_back(text ? text : "");
+    tags_.insert(tag);
+}
+
+void HostObject::note_tag(intptr_t tag) {
+    std::lock_guard lock(log_mutex_);
+    tags_.insert(tag);
 }
 
 void HostObject::LockState(intptr_t tag) {
+    note_tag(tag);
     state_lock_.lock();
     lock_calls_.fetch_add(1, std::memory_order_relaxed);
     lock_depth_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void HostObject::UnlockState(intptr_t tag) {
+    note_tag(tag);
     lock_depth_.fetch_sub(1, std::memory_order_relaxed);
     state_lock_.unlock();
 }
@@ -69,8 +79,14 @@ std::vector<std::string> HostObject::hints() const {
     return hints_;
 }
 
+std::set<intptr_t> HostObject::tags_seen() const {
+    std::lock_guard lock(log_mutex_);
+    return tags_;
+}
+
 void HostObject::clear_log() {
     std::lock_guard lock(log_mutex_);
+    tags_.clear();
     dispatch_calls_.clear();
     param_changes_.clear();
     hints_.clear();

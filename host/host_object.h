@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     std::vector<DispatchCall> dispatch_calls() const;
     std::vector<ParamChange> param_changes() const;
     std::vector<std::string> hints() const;
+    // Every tag the plug-in passed to HostDispatch, ParamChanged, HintMessage, LockState and
+    // UnlockState (output calls keep theirs in output_tag()).
+    std::set<intptr_t> tags_seen() const;
     void clear_log();
 
     // Last value of output 0 or 1 (-1 before the first) and how many values arrived.
@@ -67,10 +71,13 @@ public:
     intptr_t path_manager_token() const { return reinterpret_cast<intptr_t>(&path_manager_); }
 
 private:
+    void note_tag(intptr_t tag);
+
     mutable std::mutex log_mutex_;
     std::vector<DispatchCall> dispatch_calls_;
     std::vector<ParamChange> param_changes_;
     std::vector<std::string> hints_;
+    std::set<intptr_t> tags_;
     std::string host_text_;
     int path_manager_ = 0;
 

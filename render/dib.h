@@ -164,7 +164,9 @@ public:
     void SetWidth(std::int32_t width) { SetSize(width, FHeight, FBitCount ? FBitCount : 32); }
     void SetHeight(std::int32_t height) { SetSize(FWidth, height, FBitCount ? FBitCount : 32); }
 
-    // Scratch surfaces from the global pool; see dib_scratch.cpp.
+    // Scratch surfaces from the global pool, owned by it: taken with ScratchSurface (sizes of
+    // at least 1; the surface may be larger, its clip is the size asked for), given back with
+    // ReleaseScratch; FreeScratchPool destroys them all (display changes, unload).
     static TDIB* ScratchSurface(std::int32_t width, std::int32_t height, bool memoryOnly);
     static void ReleaseScratch(TDIB* surface);
     static void FreeScratchPool();

@@ -1,7 +1,12 @@
 #include "winsys/core.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 
@@ -70,12 +75,44 @@ std::shared_ptr<ThreadQueue> queue_of(ThreadId id) {
     return it == c.queues.end() ? nullptr : it->second;
 }
 
+ThreadQueue::ThreadQueue() : event(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ThreadQueue::~ThreadQueue() {
+    if (event >= 0) close(event);
+}
+
+void ThreadQueue::signal() {
+    const std::uint64_t one = 1;
+    if (event >= 0) (void)!write(event, &one, sizeof one);
+}
+
 void wake_all_locked() {
-    for (auto& [id, q] : core().queues) q->wake.notify_all();
+    for (auto& [id, q] : core().queues)
+        if (q->waiting) q->signal();
 }
 
 void wake_thread_locked(ThreadId id) {
-    if (auto q = queue_of(id)) q->wake.notify_all();
+    if (auto q = queue_of(id); q && q->waiting) q->signal();
+}
+
+void wait_locked(Lock& lock, ThreadQueue& q, std::int64_t deadline_ns) {
+    q.waiting = true;
+    lock.unlock();
+    pollfd fd{q.event, POLLIN, 0};
+    if (deadline_ns < 0) {
+        poll(&fd, 1, -1);
+    } else {
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        const std::int64_t left = std::max<std::int64_t>(deadline_ns - now, 0);
+        const timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        ppoll(&fd, 1, &ts, nullptr);
+    }
+    std::uint64_t count = 0;
+    (void)!read(q.event, &count, sizeof count);
+    lock.lock();
+    q.waiting = false;
 }
 
 void clock_changed() {
@@ -261,6 +298,22 @@ void present_locked(WindowRec& w, const Region& client) {
     Region store = client.offset_by(o.X, o.Y);
     store.intersect(TRect{0, 0, top->surface->width, top->surface->height});
     if (!store.empty()) c.backend->surface_present(*top, store);
+}
+
+void expose_locked(WindowRec& top, const Region& store) {
+    if (!top.surface || store.empty()) return;
+    top.exposed.unite(store);
+    wake_thread_locked(top.thread);
+}
+
+void present_exposed_locked(ThreadId thread) {
+    Core& c = core();
+    for (Wnd t : c.tops) {
+        WindowRec* r = c.find(t);
+        if (r == nullptr || r->thread != thread || r->exposed.empty()) continue;
+        if (r->surface) c.backend->surface_present(*r, r->exposed);
+        r->exposed.clear();
+    }
 }
 
 void restack_locked() {

@@ -3,7 +3,6 @@
 // the lock released.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -57,6 +56,7 @@ struct WindowRec {
     bool erase = false;
     std::optional<Region> shape;      // window region
     std::unique_ptr<Surface> surface; // top-levels only
+    Region exposed;                   // store pixels the back end lost, shown again by the owning thread
 
     std::int32_t width() const { return bounds.Width(); }
     std::int32_t height() const { return bounds.Height(); }
@@ -88,7 +88,14 @@ struct ThreadQueue {
     std::deque<Message> posted;
     std::deque<Message> input;
     std::deque<std::shared_ptr<SentCall>> sent;
-    std::condition_variable_any wake;
+    // Waking a sleeping thread: an eventfd written only while the thread waits.
+    ThreadQueue();
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+    int event = -1;
+    bool waiting = false;
+    void signal(); // lock held or not
     bool quit = false;
     int quit_code = 0;
     std::vector<MessageTimer> timers;
@@ -186,6 +193,9 @@ ThreadQueue& current_queue(); // creates it
 std::shared_ptr<ThreadQueue> queue_of(ThreadId id);
 void wake_all_locked();
 void wake_thread_locked(ThreadId id);
+// Sleeps until signalled or `deadline_ns` of the steady clock (-1: none), the lock released
+// meanwhile.
+void wait_locked(Lock& lock, ThreadQueue& q, std::int64_t deadline_ns);
 
 // Calls the window procedure (and the thread's call-window-proc hooks) on this thread.
 LResult call_proc(Wnd window, Msg message, WParam wparam, LParam lparam);
@@ -204,6 +214,11 @@ void validate_locked(WindowRec& w, const Region& client, bool children);
 void move_store_pixels(Surface& s, const Region& source, std::int32_t dx, std::int32_t dy);
 void present_locked(WindowRec& w, const Region& client);
 void restack_locked();
+// A back end lost the shown pixels of `store` (store coordinates): the window's own thread shows
+// them again from the backing store, which only that thread writes.
+void expose_locked(WindowRec& top, const Region& store);
+// Shows pending exposures of the thread's top-levels.
+void present_exposed_locked(ThreadId thread);
 
 // Input (input.cpp).
 void queue_raw_input(RawInput in);

@@ -516,7 +516,7 @@ Wnd set_focus(Wnd window) {
     }
     if (old && old != window) send_message(old, msg::KillFocus, window, 0);
     if (window) send_message(window, msg::SetFocus, old, 0);
-    return old ? old : window;
+    return old;
 }
 
 Wnd focus_window() {

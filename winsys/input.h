@@ -19,7 +19,8 @@ WINSYS_API Wnd set_capture(Wnd window);
 WINSYS_API bool release_capture();
 WINSYS_API Wnd capture_window();
 
-// Returns the previous focus window (0 on failure). Kill/SetFocus messages go out.
+// Returns the previous focus window (0 when none, or when the window is invalid or disabled and
+// nothing changed). Kill/SetFocus messages go out; 0 takes the focus away.
 WINSYS_API Wnd set_focus(Wnd window);
 WINSYS_API Wnd focus_window();
 // Activates a top-level (the one holding `window`); returns the previous active one.

@@ -31,7 +31,7 @@ Message make_message(Wnd w, Msg m, WParam wp, LParam lp) {
 void post_input_locked(WindowRec& w, const Message& m) {
     if (auto q = queue_of(w.thread)) {
         q->input.push_back(m);
-        q->wake.notify_all();
+        if (q->waiting) q->signal();
     }
 }
 
@@ -84,6 +84,8 @@ std::int64_t next_timer_due_locked(ThreadQueue& q) {
 
 bool has_pending_locked(ThreadQueue& q) {
     Core& c = core();
+    for (Wnd t : c.tops)
+        if (const WindowRec* r = c.find(t); r && r->thread == q.id && !r->exposed.empty()) return true;
     return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || !c.raw.empty() || q.quit ||
            paint_candidate_locked(q.id) != 0 || next_timer_due_locked(q) <= now_ns();
 }
@@ -137,23 +139,34 @@ bool mouse_hooks_discard(ThreadQueue& q, const Message& m) {
 
 bool post_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
     Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    if (w == nullptr) return false;
-    auto q = queue_of(w->thread);
-    if (!q) return false;
-    q->posted.push_back(make_message(window, message, wparam, lparam));
-    q->wake.notify_all();
+    std::shared_ptr<ThreadQueue> q;
+    bool wake = false;
+    {
+        Lock lock(c.m);
+        WindowRec* w = c.find(window);
+        if (w == nullptr) return false;
+        q = queue_of(w->thread);
+        if (!q) return false;
+        q->posted.push_back(make_message(window, message, wparam, lparam));
+        wake = q->waiting;
+    }
+    // Woken after the lock is free, so the waiter does not wake only to block on it.
+    if (wake) q->signal();
     return true;
 }
 
 bool post_thread_message(ThreadId thread, Msg message, WParam wparam, LParam lparam) {
     Core& c = core();
-    Lock lock(c.m);
-    auto q = queue_of(thread);
-    if (!q) return false;
-    q->posted.push_back(make_message(0, message, wparam, lparam));
-    q->wake.notify_all();
+    std::shared_ptr<ThreadQueue> q;
+    bool wake = false;
+    {
+        Lock lock(c.m);
+        q = queue_of(thread);
+        if (!q) return false;
+        q->posted.push_back(make_message(0, message, wparam, lparam));
+        wake = q->waiting;
+    }
+    if (wake) q->signal();
     return true;
 }
 
@@ -172,7 +185,7 @@ LResult send_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
             call->message = make_message(window, message, wparam, lparam);
             call->from = own.id;
             q->sent.push_back(call);
-            q->wake.notify_all();
+            if (q->waiting) q->signal();
         }
     }
     if (!call) return call_proc(window, message, wparam, lparam);
@@ -181,7 +194,7 @@ LResult send_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
         handle_sent_messages(own);
         Lock lock(c.m);
         if (call->done) return call->result;
-        if (own.sent.empty()) own.wake.wait(lock);
+        if (own.sent.empty()) wait_locked(lock, own, -1);
     }
 }
 
@@ -191,6 +204,7 @@ bool peek_message(Message& out, Wnd window, Msg min, Msg max, std::uint32_t remo
     for (;;) {
         handle_sent_messages(q);
         Lock lock(c.m);
+        present_exposed_locked(q.id);
         for (auto it = q.posted.begin(); it != q.posted.end();) {
             if (it->window != 0 && c.find(it->window) == nullptr) {
                 it = q.posted.erase(it);
@@ -275,11 +289,10 @@ bool wait_message(std::int32_t timeout_ms) {
             const auto t = now + std::chrono::nanoseconds(std::max<std::int64_t>(due - now_ns(), 0));
             if (!until || t < *until) until = t;
         }
-        if (until) {
-            q.wake.wait_until(lock, *until);
-        } else {
-            q.wake.wait(lock);
-        }
+        wait_locked(
+            lock, q,
+            until ? std::chrono::duration_cast<std::chrono::nanoseconds>(until->time_since_epoch()).count()
+                  : -1);
     }
 }
 
@@ -316,7 +329,6 @@ void post_quit_message(int exit_code) {
     Lock lock(c.m);
     q.quit = true;
     q.quit_code = exit_code;
-    q.wake.notify_all();
 }
 
 std::size_t pending_message_count() {
@@ -368,7 +380,6 @@ std::uintptr_t set_timer(Wnd window, std::uintptr_t id, std::uint32_t elapse_ms)
         }
     }
     q.timers.push_back(MessageTimer{window, id, period, now_ns() + period});
-    q.wake.notify_all();
     return id;
 }
 

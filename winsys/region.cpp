@@ -215,19 +215,22 @@ Region operator^(const Region& a, const Region& b) {
 }
 
 Region Region::combine(const Region& a, const Region& b, Op op) {
-    auto fn = [op](bool in_a, bool in_b) {
-        switch (op) {
-        case Op::Union:
-            return in_a || in_b;
-        case Op::Intersect:
-            return in_a && in_b;
-        case Op::Subtract:
-            return in_a && !in_b;
-        case Op::Xor:
-            return in_a != in_b;
-        }
-        return false;
-    };
+    // One instantiation per operation keeps the edge sweep free of a switch per edge.
+    switch (op) {
+    case Op::Union:
+        return sweep(a, b, [](bool x, bool y) { return x || y; });
+    case Op::Intersect:
+        return sweep(a, b, [](bool x, bool y) { return x && y; });
+    case Op::Subtract:
+        return sweep(a, b, [](bool x, bool y) { return x && !y; });
+    case Op::Xor:
+        break;
+    }
+    return sweep(a, b, [](bool x, bool y) { return x != y; });
+}
+
+template <typename OpFn>
+Region Region::sweep(const Region& a, const Region& b, OpFn fn) {
     Region out;
     out.rects_.reserve(a.rects_.size() + b.rects_.size());
     BandCursor ca{&a.rects_}, cb{&b.rects_};

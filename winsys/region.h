@@ -53,6 +53,8 @@ public:
 private:
     enum class Op { Union, Intersect, Subtract, Xor };
     static Region combine(const Region& a, const Region& b, Op op);
+    template <typename OpFn>
+    static Region sweep(const Region& a, const Region& b, OpFn fn);
     void update_bounds();
 
     std::vector<TRect> rects_;

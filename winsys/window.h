@@ -104,8 +104,9 @@ WINSYS_API TPoint screen_to_client(Wnd window, TPoint p);
 WINSYS_API TPoint map_point(Wnd from, Wnd to, TPoint p);
 
 WINSYS_API Wnd parent_window(Wnd window);
-// Makes the window a child of `parent` (0: a top-level). Returns the old parent, or 0 on failure.
-// Fails when `parent` is the window or one of its descendants, or lives on another thread.
+// Makes the window a child of `parent` (0: a top-level). Returns the old parent (the window itself
+// when it was a top-level), or 0 on failure: when `parent` is the window or one of its
+// descendants, or lives on another thread.
 WINSYS_API Wnd set_parent(Wnd window, Wnd parent);
 WINSYS_API Wnd owner_window(Wnd window);
 // The top-level window that holds the window (the window itself for a top-level).

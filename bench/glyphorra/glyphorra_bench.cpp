@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,8 +74,34 @@ void BM_CachedText(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedText)->Arg(GLY_HINT_DEFAULT)->Arg(GLY_HINT_NONE);
 
-// Every glyph loaded, hinted and rasterised again, then composited: what drawing costs without a
-// glyph cache.
+// What drawing costs without a glyph cache.
+// Every glyph loaded, hinted and rasterised again, then composited.
+void DrawFresh(FT_Face face, std::vector<std::uint32_t>& pixels) {
+    int pen = 4 * 64;
+    const int baseline = 4 + static_cast<int>(face->size->metrics.ascender >> 6);
+    for (const char* c = kText8; *c; ++c) {
+        if (FT_Load_Char(face, static_cast<unsigned char>(*c),
+                         FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT))
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        const int x0 = (pen >> 6) + g->bitmap_left, y0 = baseline - g->bitmap_top;
+        for (unsigned y = 0; y < g->bitmap.rows; ++y)
+            for (unsigned x = 0; x < g->bitmap.width; ++x) {
+                const int px = x0 + static_cast<int>(x), py = y0 + static_cast<int>(y);
+                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
+                const unsigned a = g->bitmap.buffer[y * g->bitmap.pitch + x];
+                if (!a) continue;
+                std::uint32_t& d = pixels[py * kWidth + px];
+                const unsigned inv = 255 - a;
+                const unsigned r = (((d >> 16) & 255) * inv + 255 * a) / 255;
+                const unsigned gg = (((d >> 8) & 255) * inv + 255 * a) / 255;
+                const unsigned b = ((d & 255) * inv + 255 * a) / 255;
+                d = 0xFF000000u | (r << 16) | (gg << 8) | b;
+            }
+        pen += static_cast<int>(g->advance.x);
+    }
+}
+
 void BM_FreeTypeFresh(benchmark::State& state) {
     if (L().Font.empty()) return state.SkipWithError("font not found");
     FT_Library lib;
@@ -84,29 +111,7 @@ void BM_FreeTypeFresh(benchmark::State& state) {
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kPixelHeight * 64), 72, 72);
     std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
     for (auto _ : state) {
-        int pen = 4 * 64;
-        const int baseline = 4 + static_cast<int>(face->size->metrics.ascender >> 6);
-        for (const char* c = kText8; *c; ++c) {
-            if (FT_Load_Char(face, static_cast<unsigned char>(*c),
-                             FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT))
-                continue;
-            const FT_GlyphSlot g = face->glyph;
-            const int x0 = (pen >> 6) + g->bitmap_left, y0 = baseline - g->bitmap_top;
-            for (unsigned y = 0; y < g->bitmap.rows; ++y)
-                for (unsigned x = 0; x < g->bitmap.width; ++x) {
-                    const int px = x0 + static_cast<int>(x), py = y0 + static_cast<int>(y);
-                    if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
-                    const unsigned a = g->bitmap.buffer[y * g->bitmap.pitch + x];
-                    if (!a) continue;
-                    std::uint32_t& d = pixels[py * kWidth + px];
-                    const unsigned inv = 255 - a;
-                    const unsigned r = (((d >> 16) & 255) * inv + 255 * a) / 255;
-                    const unsigned gg = (((d >> 8) & 255) * inv + 255 * a) / 255;
-                    const unsigned b = ((d & 255) * inv + 255 * a) / 255;
-                    d = 0xFF000000u | (r << 16) | (gg << 8) | b;
-                }
-            pen += static_cast<int>(g->advance.x);
-        }
+        DrawFresh(face, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * (sizeof kText8 - 1));
@@ -143,6 +148,89 @@ void BM_CairoText(benchmark::State& state) {
     FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_CairoText);
+
+// Both drawings in turn, eight of each per iteration, so that load and clock changes of a shared
+// machine fall on both alike; the counter is the ratio of their summed times.
+void BM_OursPerCairo(benchmark::State& state) {
+    if (L().Font.empty()) return state.SkipWithError("font cache not available");
+    GlyFontParams p{static_cast<float>(kPixelHeight), 1, 0, 0, 0, 1, GLY_FILTER_NONE, GLY_HINT_DEFAULT, 0};
+    GlyCachedFont* font = L().Acquire(L().Font.c_str(), &p);
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
+    FT_Library lib;
+    FT_Init_FreeType(&lib);
+    FT_Face face;
+    FT_New_Face(lib, L().Font.c_str(), 0, &face);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+    cairo_set_font_face(cr, ff);
+    cairo_set_font_size(cr, kPixelHeight);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_font_extents_t ext;
+    cairo_font_extents(cr, &ext);
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 8; ++i) {
+            GlyTextRequest q = Request(pixels);
+            font->Render(&q);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        const auto t1 = Clock::now();
+        for (int i = 0; i < 8; ++i) {
+            cairo_move_to(cr, 4, 4 + ext.ascent);
+            cairo_show_text(cr, kText8);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ours_per_cairo"] = theirs > 0 ? ours / theirs : 0;
+    cairo_destroy(cr);
+    cairo_font_face_destroy(ff);
+    cairo_surface_destroy(surface);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    font->Release();
+}
+BENCHMARK(BM_OursPerCairo);
+
+// Cached against fresh rendering in turn, as above.
+void BM_FreshPerCached(benchmark::State& state) {
+    if (L().Font.empty()) return state.SkipWithError("font cache not available");
+    GlyFontParams p{static_cast<float>(kPixelHeight), 1, 0, 0, 0, 1, GLY_FILTER_NONE, GLY_HINT_DEFAULT, 0};
+    GlyCachedFont* font = L().Acquire(L().Font.c_str(), &p);
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
+    FT_Library lib;
+    FT_Init_FreeType(&lib);
+    FT_Face face;
+    FT_New_Face(lib, L().Font.c_str(), 0, &face);
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kPixelHeight * 64), 72, 72);
+    using Clock = std::chrono::steady_clock;
+    double cached = 0, fresh = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 4; ++i) {
+            GlyTextRequest q = Request(pixels);
+            font->Render(&q);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        const auto t1 = Clock::now();
+        for (int i = 0; i < 4; ++i) DrawFresh(face, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+        const auto t2 = Clock::now();
+        cached += std::chrono::duration<double>(t1 - t0).count();
+        fresh += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["fresh_per_cached"] = cached > 0 ? fresh / cached : 0;
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    font->Release();
+}
+BENCHMARK(BM_FreshPerCached);
 
 // From acquiring a font not used before (its file read, its face opened) to the first drawn text.
 void BM_FirstTextAfterLoading(benchmark::State& state) {

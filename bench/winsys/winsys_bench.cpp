@@ -157,15 +157,41 @@ LResult tick_proc(Wnd w, Msg m, WParam wp, LParam lp) {
     return default_window_proc(w, m, wp, lp);
 }
 
+struct PeriodStats {
+    double mean = 0, sd = 0, worst = 0;
+};
+
+PeriodStats period_stats(const std::vector<std::int64_t>& t) {
+    PeriodStats st;
+    const std::size_t n = t.size() > 1 ? t.size() - 1 : 0;
+    if (n == 0) return st;
+    double sum = 0, sq = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = (t[i + 1] - t[i]) / 1e6;
+        sum += d;
+        sq += d * d;
+    }
+    st.mean = sum / n;
+    st.sd = std::sqrt(std::max(sq / n - st.mean * st.mean, 0.0));
+    for (std::size_t i = 0; i < n; ++i)
+        st.worst = std::max(st.worst, std::abs((t[i + 1] - t[i]) / 1e6 - st.mean));
+    return st;
+}
+
 void BM_Timer25msTwoSeconds(benchmark::State& state) {
     unsetenv("DISPLAY");
     const Wnd w = message_window(u"BenchTick", tick_proc);
     std::vector<std::int64_t> ticks;
     g_ticks = &ticks;
+    // Callback times on the timer-queue thread, apart from the delivery on the window thread.
+    std::vector<std::int64_t> fired(200);
+    std::atomic<std::size_t> fired_n{0};
     for (auto _ : state) {
         ticks.clear();
+        fired_n = 0;
         const auto id = TimerQueue::default_queue().create(
-            [w] {
+            [w, &fired, &fired_n] {
+                if (const std::size_t i = fired_n.fetch_add(1); i < fired.size()) fired[i] = now_ns();
                 if (!g_pending.exchange(true)) post_message(w, 36860, 0, 0);
             },
             25, 25);
@@ -177,20 +203,15 @@ void BM_Timer25msTwoSeconds(benchmark::State& state) {
         }
         TimerQueue::default_queue().remove(id, true);
     }
-    double sum = 0, sq = 0, worst = 0;
-    const std::size_t n = ticks.size() > 1 ? ticks.size() - 1 : 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double d = (ticks[i + 1] - ticks[i]) / 1e6;
-        sum += d;
-        sq += d * d;
-    }
-    const double mean = n ? sum / n : 0;
-    for (std::size_t i = 0; i < n; ++i)
-        worst = std::max(worst, std::abs((ticks[i + 1] - ticks[i]) / 1e6 - mean));
+    const PeriodStats delivered = period_stats(ticks);
+    fired.resize(std::min(fired_n.load(), fired.size()));
+    const PeriodStats queued = period_stats(fired);
     state.counters["ticks"] = static_cast<double>(ticks.size());
-    state.counters["mean_ms"] = mean;
-    state.counters["jitter_sd_ms"] = n ? std::sqrt(std::max(sq / n - mean * mean, 0.0)) : 0;
-    state.counters["jitter_max_ms"] = worst;
+    state.counters["mean_ms"] = delivered.mean;
+    state.counters["jitter_sd_ms"] = delivered.sd;
+    state.counters["jitter_max_ms"] = delivered.worst;
+    state.counters["queue_mean_ms"] = queued.mean;
+    state.counters["queue_sd_ms"] = queued.sd;
     destroy_window(w);
 }
 BENCHMARK(BM_Timer25msTwoSeconds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "controls/paint_root.h"
 #include "controls_fixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,7 +53,7 @@ protected:
     }
 
     // What painting every control on its own, back to front, with blending, gives.
-    std::vector<std::uint32_t> Reference() {
+    std::vector<std::uint32_t> Reference(const std::vector<TControl*>& gone = {}) {
         TDIB ref(200, 150, 32, true);
         auto paint = [&](TControl* control, TPoint at, TPixelColor base, TRect clip) {
             TDIB layer(200, 150, 32, true);
@@ -68,12 +69,15 @@ protected:
             else if (alpha > 0)
                 layer.AlphaBlendTo(ref, 0, 0, ref.Bounds(), -alpha);
         };
+        auto here = [&](TControl* control) {
+            return std::find(gone.begin(), gone.end(), control) == gone.end();
+        };
         paint(root, {0, 0}, root->Base, ref.Bounds());
         for (TestBox* box : {h, a, b, d, c})
-            paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
+            if (here(box)) paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
         paint(w1, {20, 80}, w1->Base, w1->BoundsRect());
         paint(w1a, {25, 85}, w1a->Base, Rect(25, 85, 45, 105));
-        paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
+        if (here(w2)) paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
         std::vector<std::uint32_t> out;
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < 200; ++x)
@@ -151,7 +155,15 @@ TEST_F(PaintRootTree, OverlayAndUnlistedFlagsShapeTheList) {
 }
 
 TEST_F(PaintRootTree, OnePaintGivesThePixelsOfPaintingEachControlInZOrder) {
-    EXPECT_EQ(WindowPixels(root), Reference());
+    const auto pixels = WindowPixels(root);
+    EXPECT_EQ(pixels, Reference());
+    // For a person to look at: the tree as the root painted it.
+    TDIB shot(200, 150, 32, true);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            *reinterpret_cast<std::uint32_t*>(shot.PixelAddress(x, y)) =
+                pixels[static_cast<std::size_t>(y) * 200 + x];
+    shot.SaveToFile(std::string(VORNEX_GALLERY_DIR) + "/controls_paint_root.png");
     // Repainting parts of it (a translucent control, an area across several) changes nothing.
     ResetCounts();
     c->Invalidate();
@@ -242,6 +254,33 @@ TEST_F(PaintRootTree, HidingAndShowingKeepThePixelsRight) {
     w2->Show();
     Pump();
     EXPECT_EQ(WindowPixels(root), Reference());
+}
+
+TEST_F(PaintRootTree, HidingInvalidatesWhatWasSeenOfTheControl) {
+    // From a valid list: exactly what was visible; a hidden control behind A: nothing.
+    h->Hide();
+    EXPECT_TRUE(UpdateRegion(root).empty());
+    a->Hide();
+    EXPECT_EQ(UpdateRegion(root), Region(a->BoundsRect()) - Region(b->BoundsRect()));
+    Pump();
+    // After a layout change nobody knows any more what was seen: all of it.
+    a->Show();
+    Pump();
+    d->SetBounds(0, 130, 10, 10);
+    Pump();
+    InvalidatePaintList(root);
+    b->Hide();
+    EXPECT_EQ(UpdateRegion(root), Region(b->BoundsRect()));
+    Pump();
+}
+
+TEST_F(PaintRootTree, DestroyedControlsLeaveThePicture) {
+    std::vector<TControl*> gone{c, w2};
+    delete c;
+    delete w2;
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference(gone));
+    EXPECT_EQ(ListOf(root).Find(gone[0]), nullptr);
 }
 
 TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {

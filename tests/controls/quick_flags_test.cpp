@@ -253,7 +253,7 @@ TEST_F(FadeOnClock, DisabledLookFadesInAndOutOnTheAnimationClock) {
     box->StartDisabledFade(false);
     const int out = runUntil(256);
     EXPECT_EQ(box->FPaintAlpha, 256);
-    EXPECT_GE(out, 250);
+    EXPECT_GE(out, 300);
     EXPECT_LE(out, 800);
     Pump();
     EXPECT_EQ(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));

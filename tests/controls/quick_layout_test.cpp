@@ -201,3 +201,38 @@ TEST(WorkArea, IsTheUnionOfAllMonitors) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace controls_test;
+
+TEST_F(Layout, ScrollAreaTable) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        unsigned flags;
+        winsys::Region expected; // the update afterwards
+    };
+    const TRect area = Rect(0, 0, 100, 100);
+    const Case cases[] = {
+        {"no move", 0, 0, 0, winsys::Region()},
+        {"repaint instead of scrolling", 0, 10, saRepaint, winsys::Region(area)},
+        {"scrolled down: the top strip is uncovered", 0, 10, 0, winsys::Region(Rect(0, 0, 100, 10))},
+        {"scrolled left with the update", -20, 0, saScrollUpdate, winsys::Region(Rect(80, 0, 100, 100))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pump();
+        root->ScrollArea(area, k.dx, k.dy, k.flags);
+        EXPECT_EQ(UpdateRegion(root), k.expected);
+    }
+    Pump();
+    root->Hide();
+    const winsys::Region before = UpdateRegion(root);
+    root->ScrollArea(area, 0, 10, 0);
+    EXPECT_EQ(UpdateRegion(root), before);
+    root->Show();
+    Pump();
+}
+
+} // namespace

@@ -181,6 +181,14 @@ TEST_F(Panels, TheWheelGoesToTheControlUnderThePointer) {
     winsys::headless::inject_wheel(-120, false);
     Pump();
     EXPECT_EQ(wheel.seen, knob);
+    // While another window drags, the wheel is swallowed.
+    wheel.seen = nullptr;
+    winsys::set_capture(form->Handle());
+    winsys::send_message(content->WindowHandle(), winsys::msg::MouseWheel,
+                         static_cast<winsys::WParam>(120) << 16,
+                         winsys::make_point_param(100 + 160, 100 + 30));
+    EXPECT_EQ(wheel.seen, nullptr);
+    winsys::release_capture();
 }
 
 TEST(WPForm, NonClientHitTestFollowsBorderAndSizeLimits) {

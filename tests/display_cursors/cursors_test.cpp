@@ -1,11 +1,16 @@
 #include "display/cursors.h"
 #include "display/gui_settings.h"
+#include "forms/application.h"
+#include "forms/screen.h"
 #include "text/font_aliases.h"
 #include "text/quick_font.h"
 #include "winsys/cursor.h"
 #include "winsys/headless/headless.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,22 +62,100 @@ TEST_F(CursorImages, ArrowHasAnOutlinedBodyAndItsTipAtTheHotSpot) {
     winsys::destroy_cursor(arrow);
 }
 
-TEST_F(CursorImages, InstallingFillsEveryNonZeroEntryAndRemovingClearsThem) {
+TEST_F(CursorImages, WhiteBodyInsideABlackOutline) {
+    const TCursorImage img = RenderCursorImage(90, 0xFFFFFFFF, nullptr);
+    ASSERT_GT(img.Size, 0);
+    int white = 0, black = 0, partial = 0;
+    for (std::uint32_t p : img.Pixels) {
+        if (p == 0xFFFFFFFFu)
+            ++white;
+        else if ((p >> 24) >= 128 && (p & 0xFF) < 0x40)
+            ++black; // dark outline
+        else if (p >> 24)
+            ++partial;
+    }
+    EXPECT_GT(white, 40);
+    EXPECT_GT(black, 20);
+    EXPECT_GT(partial, 0); // anti-aliased edges
+    // Along the row through the middle of the arrow, the first drawn pixel is outline, not body.
+    const int y = img.HotSpot.Y + 8;
+    for (int x = 0; x < img.Size; ++x) {
+        const std::uint32_t p = img.Pixels[static_cast<std::size_t>(y) * img.Size + x];
+        if ((p >> 24) < 128) continue;
+        EXPECT_LT(p & 0xFF, 128u) << x;
+        break;
+    }
+    // The tip: the pixel at the hot spot is drawn.
+    EXPECT_GT(img.Pixels[static_cast<std::size_t>(img.HotSpot.Y) * img.Size + img.HotSpot.X] >> 24, 0u);
+    // Another colour for the body.
+    const TCursorImage red = RenderCursorImage(90, 0x0000FF, nullptr);
+    EXPECT_NE(std::count(red.Pixels.begin(), red.Pixels.end(), 0xFFFF0000u), 0);
+}
+
+TEST_F(CursorImages, InstallingFillsTheScreensNonZeroEntriesAndRemovingRestoresThem) {
+    using S = winsys::StandardCursor;
+    const std::int32_t drawn[] = {-22, -21, -20, -18, -16, -15, -14, -13, -12, -10, -9,  -8,  -7,  -6,  -3,
+                                  -2,  0,   200, 201, 202, 203, 205, 206, 207, 208, 209, 210, 211, 212, 213};
+    // An entry of code 0 keeps whatever the screen has, a replacement of someone else included.
+    const std::uint32_t pixels[4] = {0xFFFFFFFF, 0, 0, 0xFFFFFFFF};
+    const winsys::Cursor theirs = winsys::create_argb_cursor(pixels, 2, 2, 8, {0, 0});
+    Screen->SetCursors(crIBeam, theirs);
+    struct Kept {
+        std::int32_t Number;
+        winsys::Cursor Shape;
+    };
+    const Kept kept[] = {{-1, 0},
+                         {-4, theirs},
+                         {-5, winsys::standard_cursor(S::Arrow)},
+                         {-11, winsys::standard_cursor(S::Wait)},
+                         {-17, winsys::standard_cursor(S::Arrow)},
+                         {-19, winsys::standard_cursor(S::AppStarting)},
+                         {204, winsys::standard_cursor(S::Arrow)}};
+    const auto expectKept = [&] {
+        for (const Kept& k : kept)
+            EXPECT_EQ(Screen->Cursors(static_cast<TCursor>(k.Number)), k.Shape) << k.Number;
+    };
+
     InstallCursors();
-    for (std::int32_t n : {-22, -21, -20, -18, -16, -15, -14, -13, -12, -10, -9,  -8,  -7,  -6,  -3,
-                           -2,  0,   200, 201, 202, 203, 205, 206, 207, 208, 209, 210, 211, 212, 213})
-        EXPECT_NE(InstalledCursor(n), 0u) << n;
-    for (std::int32_t n : {-1, -4, -5, -11, -17, -19, 204}) EXPECT_EQ(InstalledCursor(n), 0u) << n;
-    // Rebuilding with a touch device switches the default cursor's glyph.
-    const auto arrowInfo = winsys::cursor_info(InstalledCursor(0));
+    std::vector<winsys::Cursor> installed;
+    for (std::int32_t n : drawn) {
+        const winsys::Cursor c = Screen->Cursors(static_cast<TCursor>(n));
+        const auto info = winsys::cursor_info(c);
+        ASSERT_TRUE(info.has_value()) << n;
+        EXPECT_FALSE(info->standard) << n;
+        installed.push_back(c);
+    }
+    expectKept();
+    // The arrow is the drawn one: the same picture as glyph 90 made on its own.
+    const winsys::Cursor reference = MakeCursor(90, kNoCursorNumber, 0xFFFFFFFF, nullptr);
+    const auto arrowInfo = winsys::cursor_info(Screen->Cursors(crArrow));
+    const auto referenceInfo = winsys::cursor_info(reference);
+    ASSERT_TRUE(arrowInfo && referenceInfo);
+    EXPECT_EQ(arrowInfo->width, referenceInfo->width);
+    EXPECT_EQ(arrowInfo->hot_spot, referenceInfo->hot_spot);
+    winsys::destroy_cursor(reference);
+
+    // Rebuilding with a touch device switches the default cursor's glyph; the old one is freed.
+    const winsys::Cursor mouseDefault = Screen->Cursors(crDefault);
     GuiSettings().InputDeviceType = 1;
-    MakeCursor(CursorGlyphCode(0), 0, 0xFFFFFFFF, nullptr);
+    const winsys::Cursor touchDefault = MakeCursor(CursorGlyphCode(0), 0, 0xFFFFFFFF, nullptr);
     GuiSettings().InputDeviceType = 0;
-    const auto touchInfo = winsys::cursor_info(InstalledCursor(0));
-    ASSERT_TRUE(arrowInfo && touchInfo);
+    EXPECT_EQ(Screen->Cursors(crDefault), touchDefault);
+    EXPECT_FALSE(winsys::cursor_info(mouseDefault).has_value());
+    const auto touchInfo = winsys::cursor_info(touchDefault);
+    ASSERT_TRUE(touchInfo);
     EXPECT_LE(touchInfo->height, arrowInfo->height);
+    installed.push_back(touchDefault);
+
     RemoveCursors();
-    for (std::int32_t n : {-22, -2, 0, 200, 213}) EXPECT_EQ(InstalledCursor(n), 0u) << n;
+    EXPECT_EQ(Screen->Cursors(crArrow), winsys::standard_cursor(S::Arrow));
+    EXPECT_EQ(Screen->Cursors(crDefault), winsys::standard_cursor(S::Arrow));
+    EXPECT_EQ(Screen->Cursors(crSizeAll), winsys::standard_cursor(S::SizeAll));
+    EXPECT_EQ(Screen->Cursors(crHandPoint), winsys::standard_cursor(S::Hand));
+    EXPECT_EQ(Screen->Cursors(200), winsys::standard_cursor(S::Arrow));
+    for (winsys::Cursor c : installed) EXPECT_FALSE(winsys::cursor_info(c).has_value()) << c;
+    expectKept();
+    Screen->SetCursors(crIBeam, 0);
 }
 
 TEST_F(CursorImages, CentredCursorsPutTheHotSpotInTheMiddle) {

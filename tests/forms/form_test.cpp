@@ -252,6 +252,89 @@ TEST_F(Forms, ScreenCursorsMonitorsAndWorkArea) {
     winsys::headless::configure_screen({});
 }
 
+winsys::Cursor TinyCursor() {
+    static const std::uint32_t pixels[4] = {0xFFFFFFFF, 0, 0, 0xFFFFFFFF};
+    return winsys::create_argb_cursor(pixels, 2, 2, 8, {0, 0});
+}
+
+bool Alive(winsys::Cursor c) {
+    return winsys::cursor_info(c).has_value();
+}
+
+TEST_F(Forms, StandardCursorsAreReplacedAndRestoredAndTheScreenFreesWhatItHolds) {
+    using S = winsys::StandardCursor;
+    struct Case {
+        TCursor Number;
+        winsys::Cursor Platform;
+    };
+    const Case cases[] = {
+        {crDefault, winsys::standard_cursor(S::Arrow)},  {crNone, 0},
+        {crArrow, winsys::standard_cursor(S::Arrow)},    {crIBeam, winsys::standard_cursor(S::IBeam)},
+        {-5, winsys::standard_cursor(S::Arrow)},         {crHandPoint, winsys::standard_cursor(S::Hand)},
+        {crSizeAll, winsys::standard_cursor(S::SizeAll)}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Screen->Cursors(c.Number), c.Platform) << c.Number;
+        const winsys::Cursor first = TinyCursor(), second = TinyCursor();
+        Screen->SetCursors(c.Number, first);
+        EXPECT_EQ(Screen->Cursors(c.Number), first) << c.Number;
+        Screen->SetCursors(c.Number, first); // again: still held, not freed
+        EXPECT_TRUE(Alive(first)) << c.Number;
+        Screen->SetCursors(c.Number, second);
+        EXPECT_EQ(Screen->Cursors(c.Number), second) << c.Number;
+        EXPECT_FALSE(Alive(first)) << c.Number;
+        Screen->SetCursors(c.Number, 0);
+        EXPECT_EQ(Screen->Cursors(c.Number), c.Platform) << c.Number;
+        EXPECT_FALSE(Alive(second)) << c.Number;
+    }
+
+    // A screen frees what it holds when it goes.
+    const winsys::Cursor held = TinyCursor(), own = TinyCursor();
+    {
+        auto screen = MakeOwned<TScreen>(nullptr);
+        screen->SetCursors(crArrow, held);
+        screen->SetCursors(300, own);
+    }
+    EXPECT_FALSE(Alive(held));
+    EXPECT_FALSE(Alive(own));
+}
+
+TEST_F(Forms, WindowUnderThePointerShowsTheScreensReplacements) {
+    using S = winsys::StandardCursor;
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 100, 200, 100);
+    auto* text = new TGraphicControl(form.get());
+    text->SetBounds(0, 0, 50, 50);
+    text->SetCursor(crIBeam);
+    text->SetParent(form.get());
+    auto* panel = new TCustomControl(form.get()); // a window of its own, default cursor
+    panel->SetBounds(100, 0, 50, 50);
+    panel->SetParent(form.get());
+    form->Show();
+
+    const winsys::Cursor beam = TinyCursor(), deflt = TinyCursor();
+    Screen->SetCursors(crIBeam, beam);
+    Screen->SetCursors(crDefault, deflt);
+    MoveTo({110, 110});
+    EXPECT_EQ(winsys::current_cursor(), beam);
+    MoveTo({160, 170}); // the form, below the control
+    EXPECT_EQ(winsys::current_cursor(), deflt);
+    MoveTo({210, 110}); // the child window asks its parent
+    EXPECT_EQ(winsys::current_cursor(), deflt);
+
+    // Replacing or restoring the entry in use shows the result at once.
+    MoveTo({111, 111});
+    const winsys::Cursor beam2 = TinyCursor();
+    Screen->SetCursors(crIBeam, beam2);
+    EXPECT_EQ(winsys::current_cursor(), beam2);
+    Screen->SetCursors(crIBeam, 0);
+    EXPECT_EQ(winsys::current_cursor(), winsys::standard_cursor(S::IBeam));
+    Screen->SetCursors(crDefault, 0);
+    MoveTo({160, 170});
+    EXPECT_EQ(winsys::current_cursor(), winsys::standard_cursor(S::Arrow));
+    EXPECT_FALSE(Alive(beam));
+    EXPECT_FALSE(Alive(deflt));
+}
+
 } // namespace
 
 namespace {

@@ -145,6 +145,22 @@ TEST_F(AnimClock, ElapsedFollowsTheInjectedTime) {
     clock->RemoveAllOf(&a);
 }
 
+TEST_F(AnimClock, AnAnimationStartingAfterAnIdleSpellSeesOnePeriod) {
+    Counter a, b;
+    clock->AddCallback(a.Method(), 0);
+    clock->Tick();
+    clock->RemoveAllOf(&a);
+    host.Now += 5000; // nothing animates for five seconds
+    clock->AddCallback(b.Method(), 0);
+    clock->Tick();
+    EXPECT_EQ(clock->Elapsed(), 17);
+    EXPECT_EQ(clock->ElapsedTicks(), 1);
+    host.Now += 34; // while running, elapsed follows the time again
+    clock->Tick();
+    EXPECT_EQ(clock->Elapsed(), 34);
+    clock->RemoveAllOf(&b);
+}
+
 TEST_F(AnimClock, TheWorkerPostsTicksToTheGuiThreadOneAtATime) {
     host.Posting = true;
     host_ = host.Host();

@@ -303,6 +303,39 @@ TEST_F(FontCache, ColourAndClipAreHonoured) {
     EXPECT_TRUE(solid);
 }
 
+// Where the clip cuts a glyph decides which pixels go through the four-pixel path and which
+// through the single-pixel one; the picture must not depend on it.
+TEST_F(FontCache, ClippedDrawingMatchesUnclippedPixelForPixel) {
+    GlyCachedFont* f = Acquire(sans, Params(30, GLY_FILTER_SMOOTHER));
+    ASSERT_TRUE(f);
+    auto ground = [](Canvas& cv) {
+        for (int y = 0; y < cv.Height; ++y)
+            for (int x = 0; x < cv.Width; ++x)
+                cv.Pixels[static_cast<std::size_t>(y) * cv.Width + x] =
+                    0xFF000000u | static_cast<std::uint32_t>((x * 7) % 256) << 16 |
+                    static_cast<std::uint32_t>((y * 5) % 256);
+    };
+    Canvas whole(120, 50);
+    ground(whole);
+    auto q = whole.Request(u"WMW", 20, 5, 120, 50, 0, 0xC040A0F0, 200);
+    f->Render(&q);
+    for (int cut = 1; cut <= 7; ++cut) {
+        // The same drawing seen through a clip starting `cut` pixels into the text.
+        Canvas part(120 - 20 - cut, 50);
+        for (int y = 0; y < part.Height; ++y)
+            for (int x = 0; x < part.Width; ++x)
+                part.Pixels[static_cast<std::size_t>(y) * part.Width + x] =
+                    0xFF000000u | static_cast<std::uint32_t>(((x + 20 + cut) * 7) % 256) << 16 |
+                    static_cast<std::uint32_t>((y * 5) % 256);
+        auto pq = part.Request(u"WMW", -cut, 5, 100 - cut, 50, 0, 0xC040A0F0, 200);
+        f->Render(&pq);
+        for (int y = 0; y < part.Height; ++y)
+            for (int x = 0; x < part.Width; ++x)
+                ASSERT_EQ(part.At(x, y), whole.At(x + 20 + cut, y))
+                    << "cut " << cut << " at " << x << "," << y;
+    }
+}
+
 TEST_F(FontCache, ConcurrentDrawingIsSafe) {
     GlyCachedFont* f = Acquire(sans, Params(13));
     ASSERT_TRUE(f);

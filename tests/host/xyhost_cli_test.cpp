@@ -40,9 +40,36 @@ TEST(XyHost, ScriptSetsTicksAndReads) {
                               "get", "0", "set", "3", "65536", "0x21", "names"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("X  16384   Y  49152"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aX Level = 16384"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aX Tension = 128"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nX Level = 16384"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nX Tension = 128"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("output 1 Y"), std::string::npos) << r.out;
+}
+
+TEST(XyHost, ListingsShowReadableNamesAndNamesShowsThemRaw) {
+    // The host's caret codes belong to the name the plug-in returns; a person reads the rest.
+    const Result r = RunHost({"params", "names", "get", "9", "get", "12"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  0  X Level        32768\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  9  Acceleration    1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("param 0  ^b^aX Level\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("param 9  ^b^aAcceleration\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nAcceleration = 1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nparameter 12 = 0\n"), std::string::npos) << r.out;
+    // Outside the names command no caret code is shown.
+    const std::string listing = r.out.substr(0, r.out.find("param 0"));
+    EXPECT_EQ(listing.find('^'), std::string::npos) << listing;
+}
+
+TEST(XyHost, AnyCommandMayComeFirst) {
+    // The first instance is created by whichever command needs it.
+    for (const char* first : {"tick", "outputs", "play", "reset", "params", "get"}) {
+        std::vector<std::string> args = {"--fast", first};
+        if (std::string(first) == "tick" || std::string(first) == "play" || std::string(first) == "get")
+            args.push_back("1");
+        const Result r = RunHost(args);
+        EXPECT_EQ(r.code, 0) << first << ": " << r.err;
+        EXPECT_TRUE(r.err.empty()) << first << ": " << r.err;
+    }
 }
 
 TEST(XyHost, StateFilesRoundTrip) {
@@ -52,8 +79,8 @@ TEST(XyHost, StateFilesRoundTrip) {
     EXPECT_NE(r.out.find("saved 70 bytes"), std::string::npos) << r.out;
     r = RunHost({"load", file, "get", "1", "get", "9"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("^b^aX Min = 4000"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("^b^aAcceleration = 512"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("X Min = 4000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Acceleration = 512"), std::string::npos) << r.out;
     std::remove(file.c_str());
 }
 
@@ -67,12 +94,32 @@ TEST(XyHost, PlayPrintsTheGlideAtTheTempo) {
     EXPECT_EQ(count, 10) << r.out;
 }
 
+TEST(XyHost, HostTimeAddsUpPerInstance) {
+    // 192 ticks a second: each "tick 96" is half a second of the instance's host time.
+    const Result r = RunHost({"--fast", "tick", "96", "tick", "96", "play", "0.5", "new", "tick", "96"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> times;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto at = line.find(" s   X "); at != std::string::npos)
+            times.push_back(line.substr(0, at));
+    ASSERT_GE(times.size(), 4u) << r.out;
+    EXPECT_EQ(times[0], "  0.50");
+    EXPECT_EQ(times[1], "  1.00");
+    EXPECT_EQ(times[2], "  1.10"); // play goes on from there
+    EXPECT_EQ(times[times.size() - 2], "  1.50");
+    EXPECT_EQ(times.back(), "  0.50"); // a new instance has its own time
+}
+
 TEST(XyHost, DemoSavesAndReloads) {
     const std::string file = TempFile("xyhost_demo_state");
     const Result r = RunHost({"--demo", "--fast", "--state", file});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("2.00 s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("parameters match"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("Vornex X-Y controller at 120 BPM, 96 ticks per quarter note", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("  4  Y Level        65536\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('^'), std::string::npos) << r.out;
     std::ifstream f(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}).size(), 70u);
     std::remove(file.c_str());

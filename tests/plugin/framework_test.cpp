@@ -2,11 +2,14 @@
 // data an instance keeps, hints, the level path and what the editor will read.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "host/host_object.h"
 #include "host/memory_stream.h"
 #include "plugin/plug_helper.h"
+#include "plugin/popup_navigation.h"
 #include "plugin/test_plug.h"
 #include "plugin/xy_state.h"
 
@@ -41,6 +44,69 @@ TEST(Framework, LiveListInCreationOrder) {
         EXPECT_EQ(Items(PlugHelper().FLiveList), (std::vector<TNativeVornexPlug*>{a.plug, c.plug}));
     }
     EXPECT_EQ(PlugHelper().FLiveList.Count(), before);
+}
+
+// A host that notes, for each request, whether the instance was already in the live list.
+class SequenceHost final : public TVornexHost {
+public:
+    struct Step {
+        intptr_t tag;
+        int32_t code;
+        intptr_t index, value;
+        int32_t live;
+    };
+    std::vector<Step> steps;
+    int32_t live_before = 0;
+
+    intptr_t HostDispatch(intptr_t Tag, int32_t Code, intptr_t Index, intptr_t Value) override {
+        steps.push_back({Tag, Code, Index, Value, PlugHelper().FLiveList.Count() - live_before});
+        return 0;
+    }
+    void ParamChanged(intptr_t, int32_t, int32_t) override {}
+    void HintMessage(intptr_t, const char*) override {}
+    void LockState(intptr_t) override {}
+    void UnlockState(intptr_t) override {}
+    void OutputValue(intptr_t, intptr_t, intptr_t) override {}
+};
+
+TEST(Framework, CreationSequence) {
+    SequenceHost host;
+    host.live_before = PlugHelper().FLiveList.Count();
+    TVornexPlug* plug = NewXYController(&host, 77);
+    ASSERT_NE(plug, nullptr);
+    // 13 comes before the instance is listed, everything after it sees the instance listed.
+    const std::vector<std::array<intptr_t, 5>> expected = {
+        {77, 13, 0, 0, 0}, {77, 46, 0, 0, 1}, {77, 71, 0, 0, 1}, {77, 29, 0, 0, 1}, {77, 33, 0, 1, 1}};
+    std::vector<std::array<intptr_t, 5>> seen;
+    for (const auto& s : host.steps) seen.push_back({s.tag, s.code, s.index, s.value, s.live});
+    EXPECT_EQ(seen, expected);
+    plug->DestroyPlugin();
+    EXPECT_EQ(PlugHelper().FLiveList.Count(), host.live_before);
+    // Destruction asks nothing of the host.
+    EXPECT_EQ(host.steps.size(), expected.size());
+}
+
+TEST(Framework, PopupNavigationKeys) {
+    using K = TNavKey;
+    const struct {
+        int32_t code;
+        intptr_t amount;
+        bool listed;
+        K key;
+    } cases[] = {
+        {0, 1, true, K::Down},    {1, 5, true, K::Down},   {3, -1, true, K::Up},    {7, -9, true, K::Up},
+        {0, 0, true, K::None},    {10, 1, true, K::Enter}, {10, 0, true, K::None},  {10, -1, true, K::None},
+        {11, 2, true, K::Escape}, {11, -2, true, K::None}, {13, 1, true, K::Up},    {40, 1, true, K::Up},
+        {13, -1, true, K::None},  {14, 1, true, K::Down},  {41, 1, true, K::Down},  {41, 0, true, K::None},
+        {42, 1, true, K::Left},   {42, -1, true, K::None}, {43, 3, true, K::Right}, {43, -3, true, K::None},
+        {2, 1, false, K::None},   {12, 1, false, K::None}, {39, 1, false, K::None}, {44, 1, false, K::None},
+        {-1, 1, false, K::None},  {4, -1, false, K::None},
+    };
+    for (const auto& c : cases) {
+        const TNavResult r = PopupNavigationKey(c.code, c.amount);
+        EXPECT_EQ(r.Listed, c.listed) << c.code << " " << c.amount;
+        EXPECT_EQ(r.Key, c.key) << c.code << " " << c.amount;
+    }
 }
 
 TEST(Framework, OpenListFollowsTheEditorCommand) {

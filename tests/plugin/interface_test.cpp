@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "host/ticker.h"
 #include "plug_fixture.h"
@@ -117,6 +118,16 @@ TEST_F(InterfaceTest, CreationTalksToTheHostInOrder) {
     EXPECT_TRUE(host.param_changes().empty());
 }
 
+TEST_F(InterfaceTest, EveryHostCallCarriesTheTag) {
+    // Creation dispatches, the state lock around a tension and a value hint.
+    plug.param_value(3, 64, 0x05);
+    plug.param_value(7, -5, 0x01);
+    Load(Save());
+    EXPECT_EQ(host.hints().size(), 1u);
+    EXPECT_EQ(host.lock_calls(), 2 + 2 + 2);
+    EXPECT_EQ(host.tags_seen(), std::set<intptr_t>{Tag});
+}
+
 TEST_F(InterfaceTest, QueryNames) {
     const char* params[] = {"^b^aX Level", "^b^aX Min", "^b^aX Max",     "^b^aX Tension", "^b^aY Level",
                             "^b^aY Min",   "^b^aY Max", "^b^aY Tension", "^b^aSpeed",     "^b^aAcceleration"};
@@ -126,6 +137,15 @@ TEST_F(InterfaceTest, QueryNames) {
 
     const auto fn =
         reinterpret_cast<void (*)(void*, int32_t, int32_t, intptr_t, char*)>(plug.slot_address(4));
+    // The name and its terminator are written, not a byte more.
+    const std::tuple<int32_t, int32_t, std::string> written[] = {
+        {0, 9, params[9]}, {0, 4, params[4]}, {7, 1, "Y"}};
+    for (const auto& [section, index, name] : written) {
+        char buffer[32];
+        std::memset(buffer, 'Q', sizeof buffer);
+        fn(plug.object(), section, index, 0, buffer);
+        EXPECT_EQ(std::string(buffer, sizeof buffer), name + '\0' + std::string(31 - name.size(), 'Q'));
+    }
     const std::pair<int32_t, int32_t> untouched[] = {{0, 10}, {0, -1}, {7, 2}, {7, -1},
                                                      {1, 0},  {6, 0},  {-7, 1}};
     for (const auto& [section, index] : untouched) {

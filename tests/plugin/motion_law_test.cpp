@@ -123,6 +123,11 @@ TEST(StepMotion, InertiaFadesWithinThePointThreeRing) {
     EXPECT_LT(carried(0.2f), 0.9f);
     EXPECT_LT(carried(0.1f), carried(0.2f));
     EXPECT_NEAR(carried(0.0f), 0.0f, 1e-6);
+    // Halfway into the ring the exponent is half of ln 10^10: d (1 - (10^5 - 1) 10^-10).
+    EXPECT_NEAR(carried(0.15f), 0.9 * (1 - 99999e-10), 1e-7);
+    // At a thousandth of the ring: d (1 - (10^(10 (1 - 1/300)) - 1) 10^-10).
+    EXPECT_NEAR(carried(0.001f),
+                0.9 * (1 - (std::pow(10.0, 10 * (1 - 0.001 * 3.3333332538604736)) - 1) * 1e-10), 1e-6);
 }
 
 struct OutputCase {

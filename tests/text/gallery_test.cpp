@@ -23,7 +23,7 @@ std::u16string U16(const std::string& s) {
 }
 
 struct Gallery {
-    TDIB Dib{1400, 1880, 32, true};
+    TDIB Dib{1400, 1920, 32, true};
     TQuickFont Label;
     int Y = 10;
 
@@ -201,6 +201,16 @@ void Symbols(Gallery& g) {
         g.Text(f, u"l", x + f.LineHeight() * 13 + 10, g.Y);
         x += static_cast<int>(h * 15);
     }
+    g.Y += 40;
+    // The pad's label font (a stand-in face on this system) as the editor sets it up.
+    TQuickFont label;
+    label.SetName("Share-Regular.ttf");
+    label.SetHeight(28);
+    label.SetItalic(0.4f);
+    label.SetAspect(0.9f);
+    label.SetWeight(0.8f);
+    g.Text(label, u"X-Y", 20, g.Y, 0, 0xFF757B8D);
+    g.Text(label, u"CONTROLLER", 80, g.Y, 0, 0xFF9A9FAD, 240);
     g.Y += 40;
 }
 

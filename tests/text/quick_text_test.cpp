@@ -53,6 +53,34 @@ TEST_F(QuickText, MeasuringDrawsNothingAtAnyAlpha) {
     EXPECT_EQ(r.Left, 4); // untouched when not measuring
 }
 
+TEST_F(QuickText, MeasuringReportsSurfaceOrClipTopCoordinates) {
+    TDIB dib(200, 100);
+    dib.SetClip(TRect{20, 30, 200, 100});
+    TQuickTextRect surface{40, 50, 200, 100};
+    DrawQuickText(dib, font, u"Where", surface, GLY_MEASURE | GLY_MEASURE_LINES, 0xFFFFFFFF, 256);
+    EXPECT_NEAR(surface.Left, 40, 1e-9);
+    EXPECT_NEAR(surface.Top, 50, 1e-9);
+    TQuickTextRect clipTop{40, 50, 200, 100};
+    DrawQuickText(dib, font, u"Where", clipTop, GLY_MEASURE_CLIPTOP | GLY_MEASURE_LINES, 0xFFFFFFFF, 256);
+    EXPECT_NEAR(clipTop.Left, 40, 1e-9);
+    EXPECT_NEAR(clipTop.Top, 20, 1e-9); // 50 - clip top 30
+    EXPECT_NEAR(clipTop.Bottom - clipTop.Top, surface.Bottom - surface.Top, 1e-9);
+    // YOffset moves the text, and the extent with it; YSpacing widens the line step.
+    TQuickFont moved;
+    moved.SetName("P_Normal");
+    moved.SetYOffset(4);
+    TQuickTextRect m{40, 50, 200, 100};
+    DrawQuickText(dib, moved, u"Where", m, GLY_MEASURE | GLY_MEASURE_LINES, 0xFFFFFFFF, 256);
+    EXPECT_NEAR(m.Top, 54, 1e-9);
+    TQuickFont spaced;
+    spaced.SetName("P_Normal");
+    spaced.SetYSpacing(2);
+    double w = 0, one = 0, two = 0;
+    font.MeasureText(u"a\nb", w, one, 0);
+    spaced.MeasureText(u"a\nb", w, two, 0);
+    EXPECT_NEAR(two - one, font.LineHeight(), 1e-4);
+}
+
 TEST_F(QuickText, MeasuredExtentContainsTheDrawnPixels) {
     struct Case {
         const char* Alias;

@@ -197,6 +197,21 @@ TEST_F(Input, MouseHookSeesAndMayDiscardCallProcHookSeesSent) {
     EXPECT_FALSE(remove_hook(proc));
 }
 
+TEST_F(Input, LeavingTheProgramIsSeenByTheCallProcHook) {
+    set_active_window(top);
+    std::vector<WParam> app;
+    const HookId id = add_call_window_proc_hook([&](const Message& m) {
+        if (m.message == msg::ActivateApp && m.window == top) app.push_back(m.wparam);
+    });
+    set_active_window(0);
+    set_active_window(top);
+    remove_hook(id);
+    EXPECT_EQ(app, (std::vector<WParam>{0, 1}));
+    ASSERT_NE(rt.last(msg::Activate), nullptr);
+    EXPECT_EQ(rt.last(msg::Activate)->wparam, activate::Active);
+    EXPECT_EQ(focus_window(), top);
+}
+
 TEST_F(Input, KeysGoToTheFocusWithModifiersApart) {
     set_focus(a);
     EXPECT_EQ(focus_window(), a);

@@ -168,6 +168,27 @@ TEST_F(Paint, ScrollMovesPixelsAndInvalidatesTheUncoveredStrip) {
     destroy_window(w);
 }
 
+TEST_F(Paint, ScrollingAChildMovesOnlyItsVisiblePixels) {
+    // B sits over A's corner; scrolling A left must not drag B's pixels along.
+    PaintInfo info;
+    ASSERT_TRUE(begin_draw(a, info));
+    for (const TRect& r : info.clip.rects())
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                info.target.row(y + info.target.origin.Y)[x + info.target.origin.X] = 0xFF000000u | x;
+    end_draw(a, info);
+    Region uncovered;
+    ASSERT_TRUE(scroll_window(a, -10, 0, nullptr, nullptr, &uncovered, 0));
+    const auto px = headless::window_pixels(a);
+    EXPECT_EQ(px[5 * 60 + 0], 0xFF00000Au);  // column 10 moved to 0
+    EXPECT_EQ(px[5 * 60 + 49], 0xFF00003Bu); // column 59 moved to 49
+    EXPECT_EQ(px[40 * 60 + 5], 0xFF00000Fu);
+    EXPECT_EQ(screen_pixel(100 + 45, 100 + 45), 0xFF0000FFu); // B untouched
+    // What is left to paint: the right strip, and the strip left of B that had no visible source.
+    EXPECT_EQ(uncovered,
+              (Region(Rect(50, 0, 60, 60)) | Region(Rect(20, 30, 30, 60))) - Region(Rect(30, 30, 60, 60)));
+}
+
 TEST_F(Paint, LayeredWindowsBlendIntoTheComposedScreen) {
     Recorder r;
     r.colour = 0x80808080u; // premultiplied white at half alpha

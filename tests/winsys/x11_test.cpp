@@ -187,6 +187,20 @@ TEST_F(X11, ClipboardBitmapsTravelAsBmpFilesBothWays) {
     EXPECT_EQ(got->back(), 0x7F);
 }
 
+TEST_F(X11, MessageBoxWaitsForItsButton) {
+    // Centred on the screen, 240 × 100; Cancel at (130, 60, 80 × 26) inside.
+    const TRect desk = desktop_rect();
+    const int x = (desk.Width() - 240) / 2 + 170, y = (desk.Height() - 100) / 2 + 73;
+    std::thread user([x, y] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(message_box(0, u"Hello", u"Box test", mb::OkCancel), id::Cancel);
+    user.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
 TEST_F(X11, ScreenComesFromTheServer) {
     const auto list = monitors();
     ASSERT_FALSE(list.empty());

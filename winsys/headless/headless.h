@@ -34,7 +34,8 @@ WINSYS_API bool inject_key(int vk, bool down, char16_t ch = 0);
 WINSYS_API bool inject_touch(const std::vector<TouchInput>& inputs);
 
 // The composed screen: every visible top-level with its children as last painted, back to front,
-// layered ones blended. Rows of width pixels.
+// layered ones blended. Rows of width pixels. Call it from the windows' thread (painting writes
+// the backing stores without the lock).
 WINSYS_API std::vector<std::uint32_t> read_screen(const TRect& area);
 // A copy of the part of its top-level's backing store that belongs to the window.
 WINSYS_API std::vector<std::uint32_t> window_pixels(Wnd window);

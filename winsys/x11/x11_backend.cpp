@@ -651,8 +651,8 @@ void X11Backend::handle(const XEvent& e) {
     case Expose: {
         Lock lock(c.m);
         WindowRec* r = c.find(w);
-        if (r && r->surface)
-            surface_present(*r, Region(Bounds(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height)));
+        if (r != nullptr)
+            expose_locked(*r, Region(Bounds(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height)));
         return;
     }
     case ConfigureNotify: {

@@ -47,6 +47,10 @@ std::int32_t AnimClock::AddCallback(GlyAnimMethod m, std::int32_t callNow) {
         const auto it = std::find_if(entries_.begin(), entries_.end(),
                                      [&](const Entry& e) { return e.Alive && Same(e.Method, m); });
         if (it != entries_.end()) return 2;
+        // After an idle spell the first tick reports one period, not the whole pause: an animation
+        // that starts now must not jump to its end.
+        if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Alive; }))
+            lastTick_ = -1;
         entries_.push_back({m, true});
         EnsureThread();
     }

@@ -391,7 +391,11 @@ std::int32_t CachedFont::Render(GlyTextRequest* req) {
     std::lock_guard lock(mutex_);
     // Dropped only between requests: a request holds references to its glyphs.
     if (gBytes.load(std::memory_order_relaxed) > kCacheBudget) ClearGlyphs();
-    return RenderText(*this, *req) ? 1 : 0;
+    try {
+        return RenderText(*this, *req) ? 1 : 0;
+    } catch (...) { // out of memory: the text is not drawn, the caller goes on
+        return 0;
+    }
 }
 
 } // namespace glyphorra
