@@ -45,20 +45,55 @@ void PutRow(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, const
     }
 }
 
+// No part of a row is known to be fully covered.
+constexpr auto NoSolidSpan = [](float) { return -1.0; };
+
 // Visits the clipped box of radius + 0.5 around the centre chunk by chunk: fn(x, y, dx[], dy, n).
-template <class Fn>
-void ForEachChunk(TDIB& dib, float cx, float cy, float radius, Fn fn) {
+// Every shape here covers nothing at the radius or beyond, so each row is only visited across
+// the circle (with a pixel to spare for rounding). solid(dy) gives a half width around the
+// centre that the shape surely covers fully on that row (negative for none): those pixels are
+// filled without being visited.
+template <class Fn, class Solid = decltype(NoSolidSpan)>
+void ForEachChunk(TDIB& dib, float cx, float cy, float radius, TPixelColor colour, Fn fn,
+                  Solid solid = NoSolidSpan) {
     TRect box;
     const double reach = double(radius) + 0.5;
     if (!ShapePixelBox(dib, cx - reach, cy - reach, cx + reach, cy + reach, box)) return;
     float dx[Chunk];
+    const double r2 = double(radius) * radius;
     for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
         const float dy = float(y) - cy;
-        for (std::int32_t x = box.Left; x < box.Right; x += Chunk) {
-            const std::int32_t n = std::min(Chunk, box.Right - x);
-            for (std::int32_t i = 0; i < n; ++i) dx[i] = float(x + i) - cx;
-            fn(x, y, dx, dy, n);
+        const double h2 = r2 - double(dy) * dy;
+        if (h2 <= 0) continue;
+        const double h = std::sqrt(h2);
+        // Clamped in floating point: a huge radius must not overflow the conversion.
+        const auto left = static_cast<std::int32_t>(
+            std::clamp(std::floor(cx - h) - 1, double(box.Left), double(box.Right)));
+        const auto right =
+            static_cast<std::int32_t>(std::clamp(std::ceil(cx + h) + 2, double(box.Left), double(box.Right)));
+        auto visit = [&](std::int32_t from, std::int32_t to) {
+            for (std::int32_t x = from; x < to; x += Chunk) {
+                const std::int32_t n = std::min(Chunk, to - x);
+                for (std::int32_t i = 0; i < n; ++i) dx[i] = float(x + i) - cx;
+                fn(x, y, dx, dy, n);
+            }
+        };
+        const double w = solid(dy);
+        if (w < 0) {
+            visit(left, right);
+            continue;
         }
+        const auto solidLeft =
+            static_cast<std::int32_t>(std::clamp(std::ceil(cx - w), double(left), double(right)));
+        const auto solidRight =
+            static_cast<std::int32_t>(std::clamp(std::floor(cx + w) + 1, double(solidLeft), double(right)));
+        visit(left, solidLeft);
+        if (solidRight - solidLeft >= 8) {
+            dib.FillRectAlpha(TRect{solidLeft, y, solidRight, y + 1}, colour, 256);
+        } else {
+            for (std::int32_t x = solidLeft; x < solidRight; ++x) dib.SetPixel(x, y, colour);
+        }
+        visit(solidRight, right);
     }
 }
 
@@ -74,28 +109,40 @@ void DiscAA(TDIB& dib, float cx, float cy, float inner, float radius, TPixelColo
     const bool firstOrder = radius >= 2 && radius <= 32;
     const float r2 = radius * radius, e2 = e * e;
     const float halfByR = 0.5f / radius, halfByE = 0.5f / e;
+    // Full pixels need a coverage that rounds to 256; a pixel of margin keeps the rounding of the
+    // per-pixel arithmetic out of the question.
+    const double fullAt = 255.5 / scale;
+    auto solid = [&](float dy) {
+        if (ring || fullAt > 1) return -1.0;
+        const double dy2 = double(dy) * dy, r = radius;
+        const double w2 = firstOrder ? r * r - dy2 - 2 * r * fullAt
+                                     : (r > fullAt ? (r - fullAt) * (r - fullAt) - dy2 : -1.0);
+        return w2 > 0 ? std::sqrt(w2) - 1 : -1.0;
+    };
     float cov[Chunk];
-    ForEachChunk(dib, cx, cy, radius,
-                 [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
-                     const float dy2 = dy * dy;
-                     if (firstOrder) {
-                         const float a = r2 - dy2;
-                         for (std::int32_t i = 0; i < n; ++i) {
-                             const float dx2 = dx[i] * dx[i];
-                             float c = std::clamp((a - dx2) * halfByR, 0.0f, 1.0f);
-                             if (ring) c *= std::clamp((dx2 + dy2 - e2) * halfByE, 0.0f, 1.0f);
-                             cov[i] = c * scale;
-                         }
-                     } else {
-                         for (std::int32_t i = 0; i < n; ++i) {
-                             const float d = std::sqrt(dx[i] * dx[i] + dy2);
-                             float c = std::clamp(radius - d, 0.0f, 1.0f);
-                             if (ring) c *= std::clamp(d - e, 0.0f, 1.0f);
-                             cov[i] = c * scale;
-                         }
-                     }
-                     PutRow(dib, x, y, colour, cov, n);
-                 });
+    ForEachChunk(
+        dib, cx, cy, radius, colour,
+        [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
+            const float dy2 = dy * dy;
+            if (firstOrder) {
+                const float a = r2 - dy2;
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const float dx2 = dx[i] * dx[i];
+                    float c = std::clamp((a - dx2) * halfByR, 0.0f, 1.0f);
+                    if (ring) c *= std::clamp((dx2 + dy2 - e2) * halfByE, 0.0f, 1.0f);
+                    cov[i] = c * scale;
+                }
+            } else {
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const float d = std::sqrt(dx[i] * dx[i] + dy2);
+                    float c = std::clamp(radius - d, 0.0f, 1.0f);
+                    if (ring) c *= std::clamp(d - e, 0.0f, 1.0f);
+                    cov[i] = c * scale;
+                }
+            }
+            PutRow(dib, x, y, colour, cov, n);
+        },
+        solid);
 }
 
 void GlowRing(TDIB& dib, float cx, float cy, float inner, float radius, TPixelColor colour, float opacity,
@@ -111,18 +158,19 @@ void GlowRing(TDIB& dib, float cx, float cy, float inner, float radius, TPixelCo
     const float byWidth = 1 / (radius - inner);
     const float scale = opacity * 256;
     float cov[Chunk];
-    ForEachChunk(
-        dib, cx, cy, radius, [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
-            for (std::int32_t i = 0; i < n; ++i) {
-                const float d = std::sqrt(dx[i] * dx[i] + dy * dy);
-                const float t = (d - inner) * byWidth;
-                const float fade = linear ? 1 - t : (std::exp(lnBase * (1 - t)) - 1) * byStrength;
-                // Inside the hole and past the rim are both no coverage, even where both factors are
-                // negative.
-                cov[i] = std::clamp(d - (inner - 1), 0.0f, 1.0f) * std::clamp(fade, 0.0f, 1.0f) * scale;
-            }
-            PutRow(dib, x, y, colour, cov, n);
-        });
+    ForEachChunk(dib, cx, cy, radius, colour,
+                 [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
+                     for (std::int32_t i = 0; i < n; ++i) {
+                         const float d = std::sqrt(dx[i] * dx[i] + dy * dy);
+                         const float t = (d - inner) * byWidth;
+                         const float fade = linear ? 1 - t : (std::exp(lnBase * (1 - t)) - 1) * byStrength;
+                         // Inside the hole and past the rim are both no coverage, even where both factors are
+                         // negative.
+                         cov[i] =
+                             std::clamp(d - (inner - 1), 0.0f, 1.0f) * std::clamp(fade, 0.0f, 1.0f) * scale;
+                     }
+                     PutRow(dib, x, y, colour, cov, n);
+                 });
 }
 
 void RadialRampRing(TDIB& dib, float cx, float cy, float inner, float radius, TPixelColor colour,
@@ -133,7 +181,7 @@ void RadialRampRing(TDIB& dib, float cx, float cy, float inner, float radius, TP
     const float byWidth = 1 / (radius - inner);
     const float scale = opacity * 256;
     float cov[Chunk];
-    ForEachChunk(dib, cx, cy, radius,
+    ForEachChunk(dib, cx, cy, radius, colour,
                  [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
                      for (std::int32_t i = 0; i < n; ++i) {
                          const float d = std::sqrt(dx[i] * dx[i] + dy * dy);
@@ -182,40 +230,46 @@ void RadialPattern(TDIB& dib, float cx, float cy, float inner, float radius, TPi
     const float shortInner = inner + std::clamp(p3, 0.0f, 1.0f) * (radius - inner);
     const float scale = opacity * 256;
     float cov[Chunk];
-    ForEachChunk(
-        dib, cx, cy, radius, [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
-            for (std::int32_t i = 0; i < n; ++i) {
-                const float d = std::sqrt(dx[i] * dx[i] + dy * dy);
-                float c = std::clamp(radius - d, 0.0f, 1.0f) * std::clamp(d - inner + 1, 0.0f, 1.0f);
-                if (c > 0 && kind != rpRing) {
-                    // Counter-clockwise on the y-down screen; from straight down unless asked otherwise.
-                    float turns = (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
-                    turns -= std::floor(turns);
-                    const float soft = float(count) / (TwoPi * std::max(d, 0.5f));
-                    switch (kind) {
-                    case rpSegments:
-                        c *= SegmentCoverage(turns, duty, soft);
-                        break;
-                    case rpTeeth:
-                        c *= 1 - depth * std::abs(2 * turns - 1);
-                        break;
-                    case rpWaves:
-                        c *= 1 - depth * (0.5f - 0.5f * std::cos(TwoPi * turns));
-                        break;
-                    case rpTicks: {
-                        float seg = (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
-                        const auto index = static_cast<std::int64_t>(std::floor(seg));
-                        const bool full = ((index % every) + every) % every == 0;
-                        if (!full) c *= std::clamp(d - shortInner + 1, 0.0f, 1.0f);
-                        c *= SegmentCoverage(turns, duty, soft);
-                        break;
-                    }
-                    default:
-                        break;
-                    }
-                }
-                cov[i] = c * scale;
-            }
-            PutRow(dib, x, y, colour, cov, n);
-        });
+    ForEachChunk(dib, cx, cy, radius, colour,
+                 [&](std::int32_t x, std::int32_t y, const float* dx, float dy, std::int32_t n) {
+                     for (std::int32_t i = 0; i < n; ++i) {
+                         const float d = std::sqrt(dx[i] * dx[i] + dy * dy);
+                         float c = std::clamp(radius - d, 0.0f, 1.0f) * std::clamp(d - inner + 1, 0.0f, 1.0f);
+                         if (c > 0 && kind != rpRing) {
+                             // Counter-clockwise on the y-down screen; from straight down unless asked
+                             // otherwise.
+                             float turns =
+                                 (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
+                             turns -= std::floor(turns);
+                             const float soft = float(count) / (TwoPi * std::max(d, 0.5f));
+                             switch (kind) {
+                             case rpSegments:
+                                 c *= SegmentCoverage(turns, duty, soft);
+                                 break;
+                             case rpTeeth:
+                                 c *= 1 - depth * std::abs(2 * turns - 1);
+                                 break;
+                             case rpWaves:
+                                 c *= 1 - depth * (0.5f - 0.5f * std::cos(TwoPi * turns));
+                                 break;
+                             case rpTicks: {
+                                 const float seg =
+                                     (std::atan2(-dy, dx[i]) - shift - startAngle) / TwoPi * float(count);
+                                 // A pixel in a gap takes the length of the nearer mark, whose soft edge it
+                                 // carries; else a short mark's edge would reach in as far as a long one.
+                                 const auto index = static_cast<std::int64_t>(std::floor(seg)) +
+                                                    (turns >= duty && turns > (1 + duty) / 2 ? 1 : 0);
+                                 const bool full = ((index % every) + every) % every == 0;
+                                 if (!full) c *= std::clamp(d - shortInner + 1, 0.0f, 1.0f);
+                                 c *= SegmentCoverage(turns, duty, soft);
+                                 break;
+                             }
+                             default:
+                                 break;
+                             }
+                         }
+                         cov[i] = c * scale;
+                     }
+                     PutRow(dib, x, y, colour, cov, n);
+                 });
 }

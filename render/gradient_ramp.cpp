@@ -16,7 +16,7 @@ double Bend(double t, float curve) {
 
 std::uint16_t Scaled(double channel) {
     // Non-negative, so adding a half and truncating rounds to nearest.
-    return static_cast<std::uint16_t>(std::clamp(channel, 0.0, 255.0) * vexaline::RampScale + 0.5);
+    return static_cast<std::uint16_t>(std::min(std::max(channel, 0.0), 255.0) * vexaline::RampScale + 0.5);
 }
 
 double Channel(TPixelColor c, int i) {
@@ -37,8 +37,10 @@ void Segment(RampEntry* ramp, std::int32_t first, std::int32_t last, TPixelColor
         from[c] = Channel(a, c);
         delta[c] = Channel(b, c) - from[c];
     }
+    // Ramps are refilled for every shape drawn, so the loop does without divisions.
+    const double step = span > 0 ? 1.0 / span : 0.0;
     for (std::int32_t i = first; i <= last; ++i) {
-        const double t = Bend(span > 0 ? double(i - first) / span : 0.0, curve);
+        const double t = Bend(double(i - first) * step, curve);
         ramp[i] = RampEntry{Scaled(from[0] + delta[0] * t), Scaled(from[1] + delta[1] * t),
                             Scaled(from[2] + delta[2] * t), Scaled(from[3] + delta[3] * t)};
     }

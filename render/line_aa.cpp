@@ -168,46 +168,68 @@ void LineAA(TDIB& dib, float x1, float y1, float x2, float y2, std::int32_t styl
 
 namespace {
 
-// The x range of row y inside the round-ended segment of half width hw (a convex shape, so one
-// interval: the union of the two end discs and the band along the segment). False when empty.
-bool CapsuleRow(double x1, double y1, double x2, double y2, double hw, double y, double& lo, double& hi) {
-    lo = HUGE_VAL;
-    hi = -HUGE_VAL;
-    auto disc = [&](double cx, double cy) {
-        const double h2 = hw * hw - (y - cy) * (y - cy);
-        if (h2 <= 0) return;
-        const double h = std::sqrt(h2);
-        lo = std::min(lo, cx - h);
-        hi = std::max(hi, cx + h);
-    };
-    disc(x1, y1);
-    disc(x2, y2);
-    const double dx = x2 - x1, dy = y2 - y1;
-    if (std::abs(dy) > 1e-12) {
-        // Across the band: |(x - x1) dy - (y - y1) dx| < hw * len, and along it 0 < t < 1.
-        const double len = std::hypot(dx, dy);
-        const double centre = x1 + (y - y1) * dx / dy;
-        const double half = hw * len / std::abs(dy);
-        double a = centre - half, b = centre + half;
-        if (std::abs(dx) > 1e-12) {
-            // t = ((x - x1) dx + (y - y1) dy) / len^2 is linear in x.
-            double t0 = x1 - (y - y1) * dy / dx, t1 = x1 + (len * len - (y - y1) * dy) / dx;
-            if (t0 > t1) std::swap(t0, t1);
-            a = std::max(a, t0);
-            b = std::min(b, t1);
-        } else if ((y - y1) * dy < 0 || (y - y1) * dy > dy * dy) {
-            a = HUGE_VAL; // a vertical segment's band covers only its own rows
+// The x ranges of rows inside the round-ended segment of half width hw (a convex shape, so one
+// interval per row: the union of the two end discs and the band along the segment). What does
+// not depend on the row is worked out once.
+class CapsuleRows {
+public:
+    CapsuleRows(double x1, double y1, double x2, double y2)
+        : x1_(x1), y1_(y1), x2_(x2), y2_(y2), dx_(x2 - x1), dy_(y2 - y1) {
+        steep_ = std::abs(dy_) > 1e-12;
+        sloped_ = std::abs(dx_) > 1e-12;
+        len_ = std::hypot(dx_, dy_);
+        if (steep_) {
+            byDy_ = 1 / dy_;
+            widthPerHw_ = len_ / std::abs(dy_);
         }
-        if (a < b) {
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
-        }
-    } else if (std::abs(y - y1) < hw) {
-        lo = std::min(lo, std::min(x1, x2));
-        hi = std::max(hi, std::max(x1, x2));
+        if (sloped_) byDx_ = 1 / dx_;
     }
-    return lo <= hi;
-}
+
+    // False when row y misses the shape.
+    bool Row(double hw, double y, double& lo, double& hi) const {
+        lo = HUGE_VAL;
+        hi = -HUGE_VAL;
+        const double hw2 = hw * hw;
+        auto disc = [&](double cx, double cy) {
+            const double h2 = hw2 - (y - cy) * (y - cy);
+            if (h2 <= 0) return;
+            const double h = std::sqrt(h2);
+            lo = std::min(lo, cx - h);
+            hi = std::max(hi, cx + h);
+        };
+        disc(x1_, y1_);
+        disc(x2_, y2_);
+        const double py = y - y1_;
+        if (steep_) {
+            // Across the band: |(x - x1) dy - (y - y1) dx| < hw * len, and along it 0 < t < 1.
+            const double centre = x1_ + py * dx_ * byDy_;
+            const double half = hw * widthPerHw_;
+            double a = centre - half, b = centre + half;
+            if (sloped_) {
+                // t = ((x - x1) dx + (y - y1) dy) / len^2 is linear in x.
+                double t0 = x1_ - py * dy_ * byDx_, t1 = x1_ + (len_ * len_ - py * dy_) * byDx_;
+                if (t0 > t1) std::swap(t0, t1);
+                a = std::max(a, t0);
+                b = std::min(b, t1);
+            } else if (py * dy_ < 0 || py * dy_ > dy_ * dy_) {
+                a = HUGE_VAL; // a vertical segment's band covers only its own rows
+            }
+            if (a < b) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        } else if (std::abs(py) < hw) {
+            lo = std::min(lo, std::min(x1_, x2_));
+            hi = std::max(hi, std::max(x1_, x2_));
+        }
+        return lo <= hi;
+    }
+
+private:
+    double x1_, y1_, x2_, y2_, dx_, dy_;
+    double len_ = 0, byDy_ = 0, byDx_ = 0, widthPerHw_ = 0;
+    bool steep_ = false, sloped_ = false;
+};
 
 void PutCoverage(TDIB& dib, std::int32_t x, std::int32_t y, TPixelColor colour, std::int32_t coverage) {
     if (coverage >= 256) {
@@ -249,16 +271,17 @@ void ThickLine(TDIB& dib, float x1f, float y1f, float x2f, float y2f, float half
     const double solid = hw - 1 / hardness;
     const double solid2 = solid > 0 ? solid * solid : -1;
     const double hw2 = hw * hw;
+    const CapsuleRows capsule(x1, y1, x2, y2);
     for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
         double lo, hi;
-        if (!CapsuleRow(x1, y1, x2, y2, hw, y, lo, hi)) continue;
+        if (!capsule.Row(hw, y, lo, hi)) continue;
         const std::int32_t left = std::max(box.Left, static_cast<std::int32_t>(std::floor(lo)));
         const std::int32_t right = std::min(box.Right, static_cast<std::int32_t>(std::ceil(hi)) + 1);
         const double py = y - y1, ey = y - y2;
         // The part of the row within the solid distance is written without measuring.
         std::int32_t solidLeft = right, solidRight = right;
         double slo, shi;
-        if (solid > 0 && CapsuleRow(x1, y1, x2, y2, solid, y, slo, shi)) {
+        if (solid > 0 && capsule.Row(solid, y, slo, shi)) {
             solidLeft = std::max(left, static_cast<std::int32_t>(std::ceil(slo)));
             solidRight = std::min(right, static_cast<std::int32_t>(std::floor(shi)) + 1);
             if (solidLeft >= solidRight) solidLeft = solidRight = right;

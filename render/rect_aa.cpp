@@ -174,15 +174,18 @@ void FillRoundRectGradient(TDIB& dib, const TRect& rect, std::int32_t radius, TP
     Corners(r, rad, roundTL, roundTR, roundBL, roundBR, corners);
     const float opacity = std::min(alpha, 256) / 256.0f;
     for (const Corner& c : corners) {
-        InCorner(dib, c.square, [&] {
-            if (c.round) {
-                const TPixelColor colour =
-                    GradientRowColour(r, static_cast<std::int32_t>(c.cy), colour1, colour2);
-                DiscAA(dib, c.cx, c.cy, 0, float(rad + 1), colour, opacity);
-            } else {
-                dib.GradientRect(r, colour1, colour2, alpha, 0);
-            }
-        });
+        if (!c.round) {
+            InCorner(dib, c.square, [&] { dib.GradientRect(r, colour1, colour2, alpha, 0); });
+            continue;
+        }
+        // Row by row in the row's gradient colour: one colour for the whole corner would stand out
+        // from the bands beside it as a flat patch.
+        for (std::int32_t y = c.square.Top; y < c.square.Bottom; ++y) {
+            InCorner(dib, TRect{c.square.Left, y, c.square.Right, y + 1}, [&] {
+                DiscAA(dib, c.cx, c.cy, 0, float(rad + 1), GradientRowColour(r, y, colour1, colour2),
+                       opacity);
+            });
+        }
     }
 }
 

@@ -29,7 +29,8 @@ void FillRectF(TDIB& dib, const TRectF& rect, TPixelColor colour, std::int32_t a
 // radius is limited to 0..min(width, height) / 2.
 void FillRoundRect(TDIB& dib, const TRect& rect, std::int32_t radius, TPixelColor colour, std::int32_t alpha,
                    bool roundTL, bool roundTR, bool roundBL, bool roundBR);
-// The same shape filled with the vertical dithered gradient of GradientRect.
+// The same shape filled with the vertical dithered gradient of GradientRect; round corners take
+// their rows' colours undithered.
 void FillRoundRectGradient(TDIB& dib, const TRect& rect, std::int32_t radius, TPixelColor colour1,
                            TPixelColor colour2, std::int32_t alpha, bool roundTL, bool roundTR, bool roundBL,
                            bool roundBR);

@@ -88,7 +88,7 @@ void ResetEngineTransform(TDIB& dib) {
     e->Translate(dib.OriginX(), dib.OriginY());
 }
 
-void SetEngineRotation(TDIB& dib, double angle, double px, double py) {
+void SetEngineTransform(TDIB& dib, double angle, double px, double py) {
     vexaline::Engine* e = Engine(dib);
     if (e == nullptr) return;
     e->ResetTransform();
@@ -97,7 +97,7 @@ void SetEngineRotation(TDIB& dib, double angle, double px, double py) {
     e->Translate(px + dib.OriginX(), py + dib.OriginY());
 }
 
-void SetEngineScaling(TDIB& dib, double sx, double sy, double px, double py) {
+void SetEngineTransform(TDIB& dib, double sx, double sy, double px, double py) {
     vexaline::Engine* e = Engine(dib);
     if (e == nullptr) return;
     e->ResetTransform();

@@ -18,9 +18,9 @@ vexaline::Engine* Engine(TDIB& dib);
 // Reset, then the drawing origin, so that engine coordinates are surface coordinates.
 void ResetEngineTransform(TDIB& dib);
 // Rotation by angle (radians, counter-clockwise on screen) about (px, py), in surface coordinates.
-void SetEngineRotation(TDIB& dib, double angle, double px, double py);
+void SetEngineTransform(TDIB& dib, double angle, double px, double py);
 // Scaling by (sx, sy) about (px, py), in surface coordinates.
-void SetEngineScaling(TDIB& dib, double sx, double sy, double px, double py);
+void SetEngineTransform(TDIB& dib, double sx, double sy, double px, double py);
 
 // True density of the main display, in pixels per inch. The display metrics report it when they
 // measure the monitors; engines made afterwards take their curve detail from it (96 until then).

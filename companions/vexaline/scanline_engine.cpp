@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -97,15 +96,18 @@ inline std::uint32_t MulBytes(std::uint32_t x, std::uint32_t a) {
     return rb | ag;
 }
 
+// A premultiplied colour scaled by its cover, source over the pixel.
+inline std::uint32_t Over(std::uint32_t pixel, std::uint32_t colour, std::uint32_t cover) {
+    const std::uint32_t c = MulBytes(colour, cover);
+    return c + MulBytes(pixel, 255 - (c >> 24));
+}
+
 // Source over of premultiplied colours scaled by their covers. Branch-free so that it vectorises
 // (a full cover keeps the colour, an opaque colour keeps nothing of the pixel); built for the wider
 // vector units too, picked at load time.
 __attribute__((target_clones("avx2", "sse4.1", "default"))) void
 BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* covers, int len) {
-    for (int i = 0; i < len; ++i) {
-        const std::uint32_t c = MulBytes(colours[i], covers[i]);
-        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
-    }
+    for (int i = 0; i < len; ++i) d[i] = Over(d[i], colours[i], covers[i]);
 }
 
 // Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
@@ -136,16 +138,22 @@ void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
             }
             len = std::min(len, x2 - x);
             if (len <= 0) continue;
-            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
-            gen(colours.data(), x, y, static_cast<unsigned>(len));
             std::uint32_t* d = row + x;
             if (run && *covers == 255 && opaque) {
-                std::memcpy(d, colours.data(), static_cast<std::size_t>(len) * 4);
+                // Opaque colours over full cover are the result itself.
+                gen(d, x, y, static_cast<unsigned>(len));
                 continue;
             }
+            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
+            gen(colours.data(), x, y, static_cast<unsigned>(len));
             if (run) {
                 solid.assign(static_cast<std::size_t>(len), *covers);
                 covers = solid.data();
+            } else if (len < 8) {
+                // Edge spans are mostly a pixel or two: not worth the vector call.
+                for (int i = 0; i < len; ++i)
+                    d[i] = Over(d[i], colours[static_cast<std::size_t>(i)], covers[i]);
+                continue;
             }
             BlendRow(d, colours.data(), covers, len);
         }
@@ -154,10 +162,7 @@ void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
 
 __attribute__((target_clones("avx2", "sse4.1", "default"))) void
 BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, int len) {
-    for (int i = 0; i < len; ++i) {
-        const std::uint32_t c = MulBytes(colour, covers[i]);
-        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
-    }
+    for (int i = 0; i < len; ++i) d[i] = Over(d[i], colour, covers[i]);
 }
 
 // One colour over the rasteriser's coverage, inside the clip box; runs of one cover are filled or
@@ -188,10 +193,7 @@ void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
             if (!run) {
                 // Edge spans are mostly a pixel or two: not worth the vector call.
                 if (len < 8) {
-                    for (int i = 0; i < len; ++i) {
-                        const std::uint32_t c = MulBytes(colour, covers[i]);
-                        d[i] = c + MulBytes(d[i], 255 - (c >> 24));
-                    }
+                    for (int i = 0; i < len; ++i) d[i] = Over(d[i], colour, covers[i]);
                 } else {
                     BlendRowSolid(d, colour, covers, len);
                 }

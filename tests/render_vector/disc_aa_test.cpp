@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -70,6 +71,35 @@ TEST(DiscAA, RingLeavesItsHoleAndRampsItsInnerEdge) {
         EXPECT_EQ(Blue(*dib, 56, 50), 255) << r; // at inner
         EXPECT_EQ(Blue(*dib, 58, 50), 255) << r;
     }
+}
+
+TEST(DiscAA, EveryPixelFollowsItsRasterisation) {
+    struct Case {
+        float cx, cy, inner, radius, opacity;
+    };
+    // First-order estimate from radius 2 to 32, exact distance outside; off-centre and ring cases.
+    const Case cases[] = {{20, 20, 0, 1.5f, 1},     {20.5f, 19.3f, 0, 3, 1}, {21.2f, 20.7f, 0, 10, 0.6f},
+                          {20.3f, 20.1f, 5, 12, 1}, {20, 20, 0, 33, 1},      {19.6f, 20.4f, 14, 38, 0.8f}};
+    for (const Case& c : cases) {
+        auto dib = BlackSurface(41, 41);
+        DiscAA(*dib, c.cx, c.cy, c.inner, c.radius, White, c.opacity);
+        const bool firstOrder = c.radius >= 2 && c.radius <= 32;
+        const double e = std::max(c.inner - 1.0, 1.0 / 1024);
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x) {
+                const double d2 = (x - c.cx) * (x - c.cx) + (y - c.cy) * (y - c.cy), d = std::sqrt(d2);
+                double cov = firstOrder ? (c.radius * c.radius - d2) * 0.5 / c.radius : c.radius - d;
+                cov = std::clamp(cov, 0.0, 1.0);
+                if (c.inner > 1) cov *= std::clamp(firstOrder ? (d2 - e * e) * 0.5 / e : d - e, 0.0, 1.0);
+                const int expected = ByteOf(static_cast<int>(std::lround(cov * c.opacity * 256)));
+                ASSERT_NEAR(Blue(*dib, x, y), expected, 1) << c.radius << " at " << x << "," << y;
+            }
+    }
+    // A radius far beyond the surface covers the whole clip.
+    auto huge = BlackSurface(8, 8);
+    DiscAA(*huge, 4, 4, 0, 1e20f, White, 1);
+    EXPECT_EQ(Blue(*huge, 0, 0), 255);
+    EXPECT_EQ(Blue(*huge, 7, 7), 255);
 }
 
 TEST(DiscAA, StaysInsideTheClipAndIgnoresBadInput) {
@@ -193,6 +223,28 @@ TEST(RadialPattern, OtherModesModulateWithinTheRing) {
     EXPECT_EQ(at(a0, 55), 255);
     EXPECT_EQ(at(a1, 55), 0);
     EXPECT_EQ(at(a1, 70), 255);
+}
+
+TEST(RadialPattern, ShortTicksLeaveTheInnerBandToTheLongOnes) {
+    // 30 marks, every fifth long; the short ones start halfway out. Below that, only pixels within
+    // a soft edge of a long mark may be covered, on either side of it.
+    constexpr int Count = 30, Every = 5;
+    constexpr float Duty = 0.3f, Inner = 24, Radius = 36, Half = 30;
+    auto dib = BlackSurface(80, 80);
+    RadialPattern(*dib, 40, 40, Inner, Radius, White, 1, rpTicks | RadialPatternScreenAngles, Count, 0, Duty,
+                  Every, 0.5f);
+    int inside = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const double d = std::hypot(x - 40.0, y - 40.0);
+            if (d < Inner || d > Half - 1.5 || dib->Pixels(x, y) == 0) continue;
+            double pos = std::fmod(std::atan2(40.0 - y, x - 40.0) / (2 * std::numbers::pi) * Count, Every);
+            if (pos < 0) pos += Every;
+            const double margin = 0.5 * Count / (2 * std::numbers::pi * d) + 0.05; // half a pixel, in marks
+            EXPECT_TRUE(pos <= Duty + margin || pos >= Every - margin) << x << "," << y << " at " << pos;
+            ++inside;
+        }
+    EXPECT_GT(inside, 30);
 }
 
 } // namespace

@@ -94,12 +94,12 @@ TEST_F(EnginePaths, RotationAndScalingAboutAPoint) {
     vexaline::Engine* e = Engine(*dib);
     e->FillColor(White);
     // A quarter turn counter-clockwise about (20, 20) takes the square right of the centre above it.
-    SetEngineRotation(*dib, std::acos(0.0), 20, 20);
+    SetEngineTransform(*dib, std::acos(0.0), 20, 20);
     FillSquare(e, 24, 18, 30, 22);
     EXPECT_EQ(dib->Pixels(20, 12), White);
     EXPECT_EQ(dib->Pixels(27, 20), 0u);
     auto scaled = BlackSurface(40, 40);
-    SetEngineScaling(*scaled, 2, 3, 10, 10);
+    SetEngineTransform(*scaled, 2, 3, 10, 10);
     Engine(*scaled)->FillColor(White);
     FillSquare(Engine(*scaled), 10, 10, 12, 12); // to (10..14, 10..16)
     EXPECT_EQ(scaled->Pixels(13, 15), White);

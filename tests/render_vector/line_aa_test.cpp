@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -192,6 +193,34 @@ TEST(ThickLine, DiagonalKeepsItsWholeRoundEnds) {
                 EXPECT_EQ(Blue(*dib, x, y), 0) << x << "," << y;
             }
         }
+    }
+}
+
+TEST(ThickLine, EveryPixelFollowsTheDistanceToTheSegment) {
+    struct Case {
+        float x1, y1, x2, y2, hw, hardness;
+    };
+    // Every slope the row bounds treat apart: level, nearly level, steep, nearly and exactly
+    // upright, both directions, a dot; soft and hard edges.
+    const Case cases[] = {
+        {4, 12, 36, 12, 3, 1},       {4, 12, 36, 12.001f, 2.5f, 1}, {5, 6, 30, 18, 4, 1},
+        {20, 3, 22.5f, 36, 3.3f, 1}, {19, 4, 19.0001f, 34, 2, 1},   {20.4f, 5, 20.4f, 30, 1.7f, 2},
+        {33, 30, 8, 9, 5, 0.5f},     {20, 20, 20, 20, 6, 1},        {2, 35, 37, 2, 0.8f, 1}};
+    for (const Case& c : cases) {
+        auto dib = BlackSurface(40, 40);
+        ThickLine(*dib, c.x1, c.y1, c.x2, c.y2, c.hw, White, 0, c.hardness);
+        const double dx = double(c.x2) - c.x1, dy = double(c.y2) - c.y1, len2 = dx * dx + dy * dy;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const double px = x - c.x1, py = y - c.y1;
+                const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+                const double d = std::hypot(px - t * dx, py - t * dy);
+                const double cov = std::clamp((c.hw - d) * c.hardness * 256, 0.0, 256.0 * c.hardness);
+                const int coverage = static_cast<int>(std::lround(cov));
+                const int expected = coverage >= 256 ? 255 : ByteOf(coverage);
+                ASSERT_NEAR(Blue(*dib, x, y), expected, 1)
+                    << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2 << " at " << x << "," << y;
+            }
     }
 }
 

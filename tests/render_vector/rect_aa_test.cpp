@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -152,7 +153,7 @@ TEST(FillRoundRect, TranslucentFillBlendsEveryPixelOnceAndRestoresTheClip) {
     EXPECT_EQ(dib->GetClip(), clip);
 }
 
-TEST(FillRoundRectGradient, BandsFollowTheRectangleGradientAndCornersTheirRow) {
+TEST(FillRoundRectGradient, BandsFollowTheRectangleGradientAndCornersTheirRows) {
     const TRect r{0, 0, 16, 32};
     auto dib = BlackSurface(16, 32);
     auto plain = BlackSurface(16, 32);
@@ -161,11 +162,15 @@ TEST(FillRoundRectGradient, BandsFollowTheRectangleGradientAndCornersTheirRow) {
     // Outside the corner squares the pixels are exactly the rectangle's gradient.
     for (int y = 5; y < 27; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_EQ(dib->Pixels(x, y), plain->Pixels(x, y)) << x << "," << y;
-    // A corner disc's full pixels take the colour of the corner's centre row.
-    const int top = static_cast<int>(std::lround(255.0 * 5 / 31));
-    const int bottom = static_cast<int>(std::lround(255.0 * 26 / 31));
-    EXPECT_EQ(Blue(*dib, 4, 4), top);
-    EXPECT_EQ(Blue(*dib, 11, 27), bottom);
+    // A corner's full pixels take their own row's colour, so the corner continues the band beside
+    // it (within the dither) instead of standing out as one flat colour.
+    const int rows[] = {1, 3, 4, 27, 28, 30};
+    for (int y : rows) {
+        const int row = static_cast<int>(std::lround(255.0 * y / 31));
+        const int x = y < 16 ? 4 : 11;
+        EXPECT_EQ(Blue(*dib, x, y), row) << y;
+        EXPECT_LE(std::abs(Blue(*dib, x, y) - Blue(*plain, 8, y)), 1) << y;
+    }
     EXPECT_EQ(dib->Pixels(0, 0), 0u);
 }
 
