@@ -82,7 +82,12 @@ void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
     TWinControl::SetBounds(left, top, width, height);
     if (aligning) ControlState.Exclude(csAligning);
     InvalidatePaintList(this);
-    if (visible && ((FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect())) Invalidate();
+    // Under a root the window's pixels are the root's: those moved along may hold what lay in front
+    // of it, and a grown part is painted by nobody else, so the root paints the new place.
+    TPoint offset;
+    const bool rootPainted = QuickCanvas() && FindPaintRoot(this, offset) != this;
+    if (visible && (rootPainted || (FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect()))
+        Invalidate();
 }
 
 void TQuickWinControl::UpdateBounds(int left, int top, int width, int height) {

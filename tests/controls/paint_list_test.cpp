@@ -75,9 +75,12 @@ protected:
         paint(root, {0, 0}, root->Base, ref.Bounds());
         for (TestBox* box : {h, a, b, d, c})
             if (here(box)) paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
-        paint(w1, {20, 80}, w1->Base, w1->BoundsRect());
-        paint(w1a, {25, 85}, w1a->Base, Rect(25, 85, 45, 105));
-        if (here(w2)) paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
+        const TPoint at1{w1->Left(), w1->Top()};
+        paint(w1, at1, w1->Base, w1->BoundsRect());
+        TRect inner = w1a->BoundsRect();
+        OffsetRect(inner, at1.X, at1.Y);
+        paint(w1a, {inner.Left, inner.Top}, w1a->Base, winsys::intersect_rects(inner, w1->BoundsRect()));
+        if (here(w2)) paint(w2, {w2->Left(), w2->Top()}, w2->Base, w2->BoundsRect());
         std::vector<std::uint32_t> out;
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < 200; ++x)
@@ -240,6 +243,26 @@ TEST_F(PaintRootTree, EqualBoundsInvalidateNothingAndMovesRepaintOldAndNewArea) 
     EXPECT_EQ(UpdateRegion(root), Region(before) | Region(Rect(150, 100, 170, 120)));
     Pump();
     EXPECT_EQ(WindowPixels(root), Reference());
+}
+
+TEST_F(PaintRootTree, MovingWindowedChildrenKeepsThePixelsRight) {
+    struct Case {
+        const char* name;
+        TestPanel* panel;
+        TRect to;
+    };
+    const Case cases[] = {
+        {"opaque, with a child, moved under the translucent one", w1, Bounds(40, 70, 60, 50)},
+        {"translucent, moved over window-less controls", w2, Bounds(90, 20, 60, 40)},
+        {"opaque, resized", w1, Bounds(5, 60, 90, 70)},
+        {"translucent, moved partly outside", w2, Bounds(170, 120, 60, 40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.panel->SetBoundsRect(k.to);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference());
+    }
 }
 
 TEST_F(PaintRootTree, HidingAndShowingKeepThePixelsRight) {
