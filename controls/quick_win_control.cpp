@@ -63,6 +63,11 @@ void TQuickWinControl::ApplyQuickWindowStyle() {
 void TQuickWinControl::CreateWnd() {
     TWinControl::CreateWnd();
     ApplyQuickWindowStyle();
+    // A root lists only windows that exist: now this one is painted, where it lies.
+    if (QuickCanvas() && Parent()) {
+        InvalidatePaintList(this);
+        if (Visible()) Invalidate();
+    }
 }
 
 void TQuickWinControl::SetPaintRoot(bool on) {

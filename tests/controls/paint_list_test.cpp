@@ -306,6 +306,29 @@ TEST_F(PaintRootTree, DestroyedControlsLeaveThePicture) {
     EXPECT_EQ(ListOf(root).Find(gone[0]), nullptr);
 }
 
+TEST_F(PaintRootTree, ControlsTakenOffTheirParentLeaveThePicture) {
+    std::vector<TControl*> gone;
+    for (TControl* control :
+         {static_cast<TControl*>(b), static_cast<TControl*>(w2), static_cast<TControl*>(c)}) {
+        control->SetParent(nullptr);
+        gone.push_back(control);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference(gone));
+    }
+    // Back in place, they are painted again.
+    b->SetParent(root);
+    c->SetParent(root);
+    w2->SetParent(root);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
+    // Straight from one parent to another and back.
+    w2->SetParent(w1);
+    Pump();
+    w2->SetParent(root);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
+}
+
 TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {
     TDIB out(40, 40, 32, true);
     c->PaintTo(out, 0, 0);
