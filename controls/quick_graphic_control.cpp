@@ -222,6 +222,8 @@ void TQuickGraphicControl::StartDisabledFade(bool on) {
 }
 
 void TQuickGraphicControl::SetZOrder(bool top) {
+    // What it showed before may now show others, and what it shows now others showed before.
+    if (Visible()) Invalidate();
     InvalidatePaintList(this);
     TGraphicControl::SetZOrder(top);
     InvalidatePaintList(this);

@@ -265,6 +265,41 @@ TEST_F(PaintRootTree, MovingWindowedChildrenKeepsThePixelsRight) {
     }
 }
 
+TEST_F(PaintRootTree, ZOrderChangesRepaintWhatChangedHands) {
+    auto pixel = [&](int x, int y) { return WindowPixels(root)[static_cast<std::size_t>(y) * 200 + x]; };
+    struct Case {
+        const char* name;
+        TControl* control;
+        bool toFront;
+        TPoint at;    // a point where the two swap
+        TestBox* box; // what shows there afterwards (or the panel below)
+        TestPanel* panel;
+        TPoint local;
+    };
+    const Case cases[] = {
+        {"window-less to the back", b, false, {40, 30}, a, nullptr, {30, 20}},
+        {"window-less to the front", b, true, {40, 30}, b, nullptr, {10, 10}},
+        {"windowed to the back", w2, false, {70, 100}, nullptr, w1, {50, 20}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.control->SetZOrder(k.toFront);
+        Pump();
+        const TPixelColor base = k.box ? k.box->Base : k.panel->Base;
+        EXPECT_EQ(pixel(k.at.X, k.at.Y), Pattern(base, k.local.X, k.local.Y));
+    }
+    w2->BringToFront();
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
+    // An opaque window over another, sent behind it.
+    auto* w3 = new TestPanel(form.get(), root, Bounds(30, 85, 30, 30), 0x0080FF);
+    Pump();
+    EXPECT_EQ(pixel(55, 110), Pattern(w3->Base, 25, 25));
+    w3->SendToBack();
+    Pump();
+    EXPECT_EQ(pixel(55, 110), Pattern(w1->Base, 35, 30));
+}
+
 TEST_F(PaintRootTree, HidingAndShowingKeepThePixelsRight) {
     b->Hide();
     Pump();
