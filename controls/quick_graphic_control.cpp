@@ -32,6 +32,8 @@ TQuickGraphicControl::~TQuickGraphicControl() {
 
 void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
     const TQuickFlags old = FQuickFlags;
+    // What it covers changes: first what it showed (from the list as it stands) is painted again.
+    if ((old ^ flags) & (qfTransparent | qfNotListed)) Invalidate();
     FQuickFlags = flags;
     if (flags & qfTransparent) {
         ControlStyle.Include(csQuickTransparent);
@@ -42,7 +44,7 @@ void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
     }
     ControlStyle.Set(csNoStdEvents, !(flags & qfSolid));
     FCanvas->QuickFlags = flags;
-    // What the control covers changed: the visible parts behind it change too.
+    // Then what it shows under the new list.
     if ((old ^ flags) & (qfTransparent | qfNotListed)) {
         InvalidatePaintList(this);
         Invalidate();

@@ -27,6 +27,11 @@ TQuickWinControl::~TQuickWinControl() {
 
 void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
     const TQuickFlags old = FQuickFlags;
+    // Flags that change what the root paints of it: what it showed is painted again, then what it
+    // shows.
+    const bool repaint =
+        ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) && QuickCanvas() && Visible();
+    if (repaint) Invalidate();
     FQuickFlags = flags;
     if (flags & qfTransparent) {
         ControlStyle.Include(csQuickTransparent);
@@ -39,6 +44,7 @@ void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
     QuickFlagsChanged(old);
     if (HandleAllocated()) ApplyQuickWindowStyle();
     if ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) InvalidatePaintList(this);
+    if (repaint) Invalidate();
 }
 
 void TQuickWinControl::QuickFlagsChanged(TQuickFlags) {

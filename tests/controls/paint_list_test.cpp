@@ -76,7 +76,7 @@ protected:
         for (TestBox* box : {h, a, b, d, c})
             if (here(box)) paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
         const TPoint at1{w1->Left(), w1->Top()};
-        paint(w1, at1, w1->Base, w1->BoundsRect());
+        if (here(w1)) paint(w1, at1, w1->Base, w1->BoundsRect()); // without it, its child stays
         TRect inner = w1a->BoundsRect();
         OffsetRect(inner, at1.X, at1.Y);
         paint(w1a, {inner.Left, inner.Top}, w1a->Base, winsys::intersect_rects(inner, w1->BoundsRect()));
@@ -155,6 +155,29 @@ TEST_F(PaintRootTree, OverlayAndUnlistedFlagsShapeTheList) {
     const TQuickPaintList& w1List = ListOf(w1);
     ASSERT_EQ(w1List.Count(), 1);
     EXPECT_EQ(w1List.Items(0).Control, w1a);
+}
+
+TEST_F(PaintRootTree, UnlistingAControlRepaintsWhatItShowed) {
+    struct Case {
+        const char* name;
+        TControl* control;
+    };
+    const Case cases[] = {{"window-less", a}, {"windowed background", w1}, {"translucent", c}};
+    std::vector<TControl*> gone;
+    auto setUnlisted = [](TControl* control, bool on) {
+        if (auto* g = dynamic_cast<TQuickGraphicControl*>(control)) g->SetQuickFlag(qfNotListed, on);
+        if (auto* w = dynamic_cast<TQuickWinControl*>(control)) w->SetQuickFlag(qfNotListed, on);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        setUnlisted(k.control, true);
+        gone.push_back(k.control);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference(gone));
+    }
+    for (const Case& k : cases) setUnlisted(k.control, false);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
 }
 
 TEST_F(PaintRootTree, OnePaintGivesThePixelsOfPaintingEachControlInZOrder) {
