@@ -58,8 +58,8 @@ void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step) {
     SetAlpha(control, DisabledFadeAlpha(fade));
 }
 
-void BeginDisabledFade(TControl* control, float& fade, std::int64_t& lastStep, bool on) {
-    lastStep = winsys::now_ns();
+void BeginDisabledFade(TControl* control, float& fade, std::int64_t& stepped, bool on) {
+    stepped = winsys::now_ns();
     if (on)
         fade = std::fabs(fade);
     else
@@ -72,11 +72,14 @@ void BeginDisabledFade(TControl* control, float& fade, std::int64_t& lastStep, b
     }
 }
 
-double FadeElapsedMs(std::int64_t& lastStep) {
-    const std::int64_t now = winsys::now_ns();
-    const double own = static_cast<double>(now - lastStep) / 1e6;
-    lastStep = now;
-    return std::max(0.0, std::min(AnimClockElapsedMs(), own));
+double FadeElapsedMs(std::int64_t& stepped) {
+    // `stepped` is the time the fade has covered so far: a tick that reports more than has passed
+    // since then (the call at the start, the first tick after it) takes only what has passed, and
+    // what a tick leaves out is taken by the next one.
+    const double own = static_cast<double>(winsys::now_ns() - stepped) / 1e6;
+    const double elapsed = std::max(0.0, std::min(AnimClockElapsedMs(), own));
+    stepped += static_cast<std::int64_t>(elapsed * 1e6);
+    return elapsed;
 }
 
 void RemoveAnimationTicks(const TControl* control) {

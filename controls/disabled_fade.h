@@ -21,12 +21,13 @@ int DisabledFadeAlpha(float fade);
 // changes between opaque and translucent, invalidates it and removes its tick when done.
 void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step);
 // Starts the fade on (towards 1) or off (towards 0); a control that is not showing, or a
-// process without the animation clock, takes the end state at once. `lastStep` keeps the time of
-// the control's last step.
-void BeginDisabledFade(TControl* control, float& fade, std::int64_t& lastStep, bool on);
+// process without the animation clock, takes the end state at once. `stepped` keeps the time up
+// to which the fade has been stepped.
+void BeginDisabledFade(TControl* control, float& fade, std::int64_t& stepped, bool on);
 
-// Milliseconds to step by now: the clock's elapsed time, but never more than has passed since the
-// control's own last step (the first step, and a tick after the clock stood idle, start fresh).
-double FadeElapsedMs(std::int64_t& lastStep);
+// Milliseconds to step by now: the clock's elapsed time, but the fade never gets ahead of the time
+// since it started (the immediate call at the start steps by nothing, whatever the clock's
+// previous tick took).
+double FadeElapsedMs(std::int64_t& stepped);
 // Removes every animation tick bound to the object.
 void RemoveAnimationTicks(const TControl* control);

@@ -34,6 +34,8 @@ TExtraQuickCustomControl::TExtraQuickCustomControl(TComponent* AOwner) : TQuickC
 void TExtraQuickCustomControl::SetFillAlpha(int value) {
     if (value == FFillAlpha) return;
     FFillAlpha = value;
+    // What the control covers may have changed with it.
+    InvalidatePaintList(this);
     Invalidate();
 }
 

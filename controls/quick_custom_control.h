@@ -33,7 +33,7 @@ protected:
 
 private:
     float FDisabledFade = 0;
-    std::int64_t FFadeStep = 0; // time of the last fade step
+    std::int64_t FFadeStep = 0; // time up to which the fade has been stepped
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
 };
 

@@ -32,6 +32,8 @@ TQuickGraphicControl::~TQuickGraphicControl() {
 
 void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
     const TQuickFlags old = FQuickFlags;
+    // What it covers changes: first what it showed (from the list as it stands) is painted again.
+    if ((old ^ flags) & (qfTransparent | qfNotListed)) Invalidate();
     FQuickFlags = flags;
     if (flags & qfTransparent) {
         ControlStyle.Include(csQuickTransparent);
@@ -42,7 +44,7 @@ void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
     }
     ControlStyle.Set(csNoStdEvents, !(flags & qfSolid));
     FCanvas->QuickFlags = flags;
-    // What the control covers changed: the visible parts behind it change too.
+    // Then what it shows under the new list.
     if ((old ^ flags) & (qfTransparent | qfNotListed)) {
         InvalidatePaintList(this);
         Invalidate();
@@ -222,6 +224,8 @@ void TQuickGraphicControl::StartDisabledFade(bool on) {
 }
 
 void TQuickGraphicControl::SetZOrder(bool top) {
+    // What it showed before may now show others, and what it shows now others showed before.
+    if (Visible()) Invalidate();
     InvalidatePaintList(this);
     TGraphicControl::SetZOrder(top);
     InvalidatePaintList(this);

@@ -50,7 +50,7 @@ public:
     virtual void UpdateHotRect();
     // One step of the disabled fade on the animation clock.
     virtual void DisabledFadeTick();
-    // Starts fading to the disabled look (on) or back (off); see quick_fade.cpp.
+    // Starts fading to the disabled look (on) or back (off); see disabled_fade.h.
     void StartDisabledFade(bool on);
     float DisabledFade() const { return FDisabledFade; }
     // The animation clock's callback for the fade.
@@ -83,7 +83,7 @@ private:
 
     TQuickFlags FQuickFlags = 0;
     float FDisabledFade = 0;
-    std::int64_t FFadeStep = 0; // time of the last fade step
+    std::int64_t FFadeStep = 0; // time up to which the fade has been stepped
     TRect FHotRect;
     std::unique_ptr<TQuickControlCanvasEx> FCanvas;
     TQuickFontLink FQuickFont;

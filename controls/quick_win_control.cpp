@@ -26,6 +26,11 @@ TQuickWinControl::~TQuickWinControl() {
 
 void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
     const TQuickFlags old = FQuickFlags;
+    // Flags that change what the root paints of it: what it showed is painted again, then what it
+    // shows.
+    const bool repaint =
+        ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) && QuickCanvas() && Visible();
+    if (repaint) Invalidate();
     FQuickFlags = flags;
     if (flags & qfTransparent) {
         ControlStyle.Include(csQuickTransparent);
@@ -38,6 +43,7 @@ void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
     QuickFlagsChanged(old);
     if (HandleAllocated()) ApplyQuickWindowStyle();
     if ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) InvalidatePaintList(this);
+    if (repaint) Invalidate();
 }
 
 void TQuickWinControl::QuickFlagsChanged(TQuickFlags) {
@@ -62,6 +68,11 @@ void TQuickWinControl::ApplyQuickWindowStyle() {
 void TQuickWinControl::CreateWnd() {
     TWinControl::CreateWnd();
     ApplyQuickWindowStyle();
+    // A root lists only windows that exist: now this one is painted, where it lies.
+    if (QuickCanvas() && Parent()) {
+        InvalidatePaintList(this);
+        if (Visible()) Invalidate();
+    }
 }
 
 void TQuickWinControl::SetPaintRoot(bool on) {
@@ -81,7 +92,12 @@ void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
     TWinControl::SetBounds(left, top, width, height);
     if (aligning) ControlState.Exclude(csAligning);
     InvalidatePaintList(this);
-    if (visible && ((FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect())) Invalidate();
+    // Under a root the window's pixels are the root's: those moved along may hold what lay in front
+    // of it, and a grown part is painted by nobody else, so the root paints the new place.
+    TPoint offset;
+    const bool rootPainted = QuickCanvas() && FindPaintRoot(this, offset) != this;
+    if (visible && (rootPainted || (FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect()))
+        Invalidate();
 }
 
 void TQuickWinControl::UpdateBounds(int left, int top, int width, int height) {

@@ -4,6 +4,7 @@
 #include "forms/win_control.h"
 #include "winsys/input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,10 @@ void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys:
     std::vector<winsys::TouchInput> inputs(count);
     if (!winsys::touch_input_info(handle, count, inputs.data())) return;
 
+    // Fingers read since the last delivery round: a second reading of one of them is delivered
+    // apart, so the control sees both.
+    std::vector<std::uint32_t> read;
+    read.reserve(inputs.size());
     for (const winsys::TouchInput& input : inputs) {
         if (!FWindow) break; // destroyed by a DoTouch of this message
         // Hundredths of a pixel: the whole part finds the control, the rest is kept apart.
@@ -87,9 +92,9 @@ void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys:
         const float fracY = static_cast<float>(input.y % 100) / 100.0f;
 
         int index = FindID(input.id);
-        // A second input of the same finger in one message: let the control see the first.
-        if (index >= 0 && !(At(index)->Flags & tpHandled)) {
+        if (index >= 0 && std::find(read.begin(), read.end(), input.id) != read.end()) {
             DeliveryRound();
+            read.clear();
             index = FindID(input.id);
         }
         const bool down = input.flags & winsys::touch::Down;
@@ -121,8 +126,7 @@ void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys:
             y = static_cast<float>(local.Y) + fracY;
         }
         const std::uint32_t inputFlags = input.flags & tpInputMask;
-        const bool same = (point.Flags & tpInputMask) == inputFlags && point.X == x && point.Y == y &&
-                          (point.Flags & tpHandled);
+        const bool same = (point.Flags & tpInputMask) == inputFlags && point.X == x && point.Y == y;
         point.X = x;
         point.Y = y;
         point.Time = input.time;
@@ -131,6 +135,7 @@ void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys:
             point.CY = static_cast<float>(input.cy) / 100.0f;
         }
         point.Flags = inputFlags | (point.Flags & tpBeganHere) | (same ? tpUnchanged : 0);
+        read.push_back(input.id);
     }
     DeliveryRound();
     winsys::close_touch_input_handle(handle);
@@ -175,8 +180,11 @@ void TTouchEngine::CleanUp() {
             Unwatch(control);
             continue;
         }
+        // Delivered: nothing is new until the finger's next reading.
+        p.Flags |= tpUnchanged;
+        if ((p.Flags & tpInputMask & ~winsys::touch::Primary) == winsys::touch::InRange) continue;
         if (p.Flags & winsys::touch::Down) p.Flags = (p.Flags & ~winsys::touch::Down) | winsys::touch::Move;
-        p.Flags = (p.Flags & ~tpUnchanged) | tpHandled;
+        p.Flags |= tpHandled;
     }
 }
 

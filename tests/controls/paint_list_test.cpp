@@ -75,9 +75,12 @@ protected:
         paint(root, {0, 0}, root->Base, ref.Bounds());
         for (TestBox* box : {h, a, b, d, c})
             if (here(box)) paint(box, {box->Left(), box->Top()}, box->Base, box->BoundsRect());
-        paint(w1, {20, 80}, w1->Base, w1->BoundsRect());
-        paint(w1a, {25, 85}, w1a->Base, Rect(25, 85, 45, 105));
-        if (here(w2)) paint(w2, {60, 90}, w2->Base, w2->BoundsRect());
+        const TPoint at1{w1->Left(), w1->Top()};
+        if (here(w1)) paint(w1, at1, w1->Base, w1->BoundsRect()); // without it, its child stays
+        TRect inner = w1a->BoundsRect();
+        OffsetRect(inner, at1.X, at1.Y);
+        paint(w1a, {inner.Left, inner.Top}, w1a->Base, winsys::intersect_rects(inner, w1->BoundsRect()));
+        if (here(w2)) paint(w2, {w2->Left(), w2->Top()}, w2->Base, w2->BoundsRect());
         std::vector<std::uint32_t> out;
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < 200; ++x)
@@ -152,6 +155,29 @@ TEST_F(PaintRootTree, OverlayAndUnlistedFlagsShapeTheList) {
     const TQuickPaintList& w1List = ListOf(w1);
     ASSERT_EQ(w1List.Count(), 1);
     EXPECT_EQ(w1List.Items(0).Control, w1a);
+}
+
+TEST_F(PaintRootTree, UnlistingAControlRepaintsWhatItShowed) {
+    struct Case {
+        const char* name;
+        TControl* control;
+    };
+    const Case cases[] = {{"window-less", a}, {"windowed background", w1}, {"translucent", c}};
+    std::vector<TControl*> gone;
+    auto setUnlisted = [](TControl* control, bool on) {
+        if (auto* g = dynamic_cast<TQuickGraphicControl*>(control)) g->SetQuickFlag(qfNotListed, on);
+        if (auto* w = dynamic_cast<TQuickWinControl*>(control)) w->SetQuickFlag(qfNotListed, on);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        setUnlisted(k.control, true);
+        gone.push_back(k.control);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference(gone));
+    }
+    for (const Case& k : cases) setUnlisted(k.control, false);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
 }
 
 TEST_F(PaintRootTree, OnePaintGivesThePixelsOfPaintingEachControlInZOrder) {
@@ -242,6 +268,61 @@ TEST_F(PaintRootTree, EqualBoundsInvalidateNothingAndMovesRepaintOldAndNewArea) 
     EXPECT_EQ(WindowPixels(root), Reference());
 }
 
+TEST_F(PaintRootTree, MovingWindowedChildrenKeepsThePixelsRight) {
+    struct Case {
+        const char* name;
+        TestPanel* panel;
+        TRect to;
+    };
+    const Case cases[] = {
+        {"opaque, with a child, moved under the translucent one", w1, Bounds(40, 70, 60, 50)},
+        {"translucent, moved over window-less controls", w2, Bounds(90, 20, 60, 40)},
+        {"opaque, resized", w1, Bounds(5, 60, 90, 70)},
+        {"translucent, moved partly outside", w2, Bounds(170, 120, 60, 40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.panel->SetBoundsRect(k.to);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference());
+    }
+}
+
+TEST_F(PaintRootTree, ZOrderChangesRepaintWhatChangedHands) {
+    auto pixel = [&](int x, int y) { return WindowPixels(root)[static_cast<std::size_t>(y) * 200 + x]; };
+    struct Case {
+        const char* name;
+        TControl* control;
+        bool toFront;
+        TPoint at;    // a point where the two swap
+        TestBox* box; // what shows there afterwards (or the panel below)
+        TestPanel* panel;
+        TPoint local;
+    };
+    const Case cases[] = {
+        {"window-less to the back", b, false, {40, 30}, a, nullptr, {30, 20}},
+        {"window-less to the front", b, true, {40, 30}, b, nullptr, {10, 10}},
+        {"windowed to the back", w2, false, {70, 100}, nullptr, w1, {50, 20}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.control->SetZOrder(k.toFront);
+        Pump();
+        const TPixelColor base = k.box ? k.box->Base : k.panel->Base;
+        EXPECT_EQ(pixel(k.at.X, k.at.Y), Pattern(base, k.local.X, k.local.Y));
+    }
+    w2->BringToFront();
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
+    // An opaque window over another, sent behind it.
+    auto* w3 = new TestPanel(form.get(), root, Bounds(30, 85, 30, 30), 0x0080FF);
+    Pump();
+    EXPECT_EQ(pixel(55, 110), Pattern(w3->Base, 25, 25));
+    w3->SendToBack();
+    Pump();
+    EXPECT_EQ(pixel(55, 110), Pattern(w1->Base, 35, 30));
+}
+
 TEST_F(PaintRootTree, HidingAndShowingKeepThePixelsRight) {
     b->Hide();
     Pump();
@@ -281,6 +362,29 @@ TEST_F(PaintRootTree, DestroyedControlsLeaveThePicture) {
     Pump();
     EXPECT_EQ(WindowPixels(root), Reference(gone));
     EXPECT_EQ(ListOf(root).Find(gone[0]), nullptr);
+}
+
+TEST_F(PaintRootTree, ControlsTakenOffTheirParentLeaveThePicture) {
+    std::vector<TControl*> gone;
+    for (TControl* control :
+         {static_cast<TControl*>(b), static_cast<TControl*>(w2), static_cast<TControl*>(c)}) {
+        control->SetParent(nullptr);
+        gone.push_back(control);
+        Pump();
+        EXPECT_EQ(WindowPixels(root), Reference(gone));
+    }
+    // Back in place, they are painted again.
+    b->SetParent(root);
+    c->SetParent(root);
+    w2->SetParent(root);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
+    // Straight from one parent to another and back.
+    w2->SetParent(w1);
+    Pump();
+    w2->SetParent(root);
+    Pump();
+    EXPECT_EQ(WindowPixels(root), Reference());
 }
 
 TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {

@@ -7,6 +7,9 @@
 #include "winsys/input.h"
 #include "winsys/window.h"
 
+#include <chrono>
+#include <cmath>
+
 namespace {
 
 using namespace controls_test;
@@ -232,29 +235,46 @@ TEST_F(FadeOnClock, DisabledLookFadesInAndOutOnTheAnimationClock) {
     auto* box = new TestBox(form.get(), root, Bounds(10, 10, 30, 30), 0xF0F0F0);
     form->Show();
     Pump();
+    // The clock's ticks come from its own thread; a probe on the clock tells when one has been
+    // delivered, so every 17 ms step below reaches the fade as one tick of its own.
+    struct Probe {
+        int Ticks = 0;
+        void Tick(TObject*) { ++Ticks; }
+    } probe;
+    const TNotifyEvent probeTick(&probe, &Probe::Tick);
+    ASSERT_EQ(AnimAddCallback(probeTick), 1);
+    auto awaitTick = [&] {
+        const int before = probe.Ticks;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (probe.Ticks == before && std::chrono::steady_clock::now() < end) winsys_pump(5);
+        return probe.Ticks > before;
+    };
+    ASSERT_TRUE(awaitTick()); // from here the clock's previous tick is the present
     // Runs the clock in 17 ms steps until the alpha settles; returns the milliseconds it took.
     auto runUntil = [&](int alpha) {
         int ms = 0;
         while (box->FPaintAlpha != alpha && ms < 2000) {
             clock.advance_ms(17);
             ms += 17;
-            winsys_pump(2);
+            if (!awaitTick()) break;
         }
         return ms;
     };
-    // The clock may merge ticks; the fade follows the time that passed, not the ticks.
+    // The fade ends when 1/156 of the way is left: after T * ln 156 / ln 100, rounded up to a step.
+    auto steps = [](double T) {
+        return static_cast<int>(std::ceil(T * std::log(156.0) / std::log(100.0) / 17)) * 17;
+    };
     box->StartDisabledFade(true);
-    const int in = runUntil(100);
+    EXPECT_EQ(runUntil(100), steps(600));
     EXPECT_EQ(box->FPaintAlpha, 100);
-    EXPECT_GE(in, 600);
-    EXPECT_LE(in, 1200);
     // Translucent now: blended over the root's background.
+    Pump();
     EXPECT_NE(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
     box->StartDisabledFade(false);
-    const int out = runUntil(256);
+    EXPECT_EQ(box->FPaintAlpha, 100); // the start itself does not step
+    EXPECT_EQ(runUntil(256), steps(300));
     EXPECT_EQ(box->FPaintAlpha, 256);
-    EXPECT_GE(out, 300);
-    EXPECT_LE(out, 800);
+    AnimRemoveCallback(probeTick);
     Pump();
     EXPECT_EQ(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
 }

@@ -106,6 +106,57 @@ TEST_F(Touch, AMessageWithoutChangeCallsNothing) {
     EXPECT_EQ(left->calls.size(), 1u);
 }
 
+TEST_F(Touch, EachChangeIsDeliveredOnceAndNothingElse) {
+    // Messages sent one after the other (all on the left control); the DoTouch calls after each.
+    using winsys::touch::InRange;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<winsys::TouchInput>> messages;
+        std::vector<std::size_t> callsAfter;
+    };
+    const Case cases[] = {
+        {"hovering still",
+         {{In(5, 12000, 12000, InRange)}, {In(5, 12000, 12000, InRange)}, {In(5, 12000, 12000, InRange)}},
+         {1, 1, 1}},
+        {"hovering on",
+         {{In(5, 12000, 12000, InRange)}, {In(5, 12100, 12000, InRange)}, {In(5, 12100, 12000, InRange)}},
+         {1, 2, 2}},
+        {"hover, then down and up",
+         {{In(5, 12000, 12000, InRange)}, {In(5, 12000, 12000, Down | InRange)}, {In(5, 12000, 12000, Up)}},
+         {1, 2, 3}},
+        // Two readings of one finger in one message: the control sees the first before the second.
+        {"two readings in one message",
+         {{In(6, 12000, 12000, Down)}, {In(6, 12200, 12000, Move), In(6, 12400, 12000, Move)}},
+         {1, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        left->calls.clear();
+        left->positions.clear();
+        for (std::size_t i = 0; i < k.messages.size(); ++i) {
+            Send(k.messages[i]);
+            EXPECT_EQ(left->calls.size(), k.callsAfter[i]) << "after message " << i;
+        }
+        // Lift whatever is left so the next case starts with no points.
+        const std::uint32_t id = k.messages.back().back().id;
+        Send({In(id, 12400, 12000, Up)});
+        EXPECT_EQ(TouchEngine().EntryCount(), 0);
+    }
+    // The two readings arrived in order, each seen on its own.
+    ASSERT_GE(left->positions.size(), 3u);
+    EXPECT_FLOAT_EQ(left->positions[1].first, 12.0f);
+    EXPECT_FLOAT_EQ(left->positions[2].first, 14.0f);
+
+    // A finger read twice splits the delivery, but a control whose point changed once hears once.
+    Send({In(7, 12000, 12000, Down), In(8, 21000, 12000, Down)});
+    const std::size_t leftBefore = left->calls.size(), rightBefore = right->calls.size();
+    Send({In(7, 12200, 12000, Move), In(8, 21200, 12000, Move), In(8, 21400, 12000, Move)});
+    EXPECT_EQ(left->calls.size(), leftBefore + 1);
+    EXPECT_EQ(right->calls.size(), rightBefore + 2);
+    Send({In(7, 12200, 12000, Up), In(8, 21400, 12000, Up)});
+    EXPECT_EQ(TouchEngine().EntryCount(), 0);
+}
+
 TEST_F(Touch, DestroyingTheControlUnderAFingerDropsItsPoints) {
     Send({In(1, 12000, 12000, Down), In(2, 21000, 12000, Down)});
     delete left;

@@ -76,17 +76,21 @@ TEST_F(Panels, FillAlphaDecidesWhatShowsThroughAPanel) {
         int fillAlpha;
         bool boxShows;
     };
-    for (const Case& k : {Case{0, true}, Case{256, false}}) {
+    // Each change alone repaints what it reveals or hides.
+    for (const Case& k : {Case{0, true}, Case{128, true}, Case{256, false}, Case{0, true}}) {
         SCOPED_TRACE(k.fillAlpha);
         lower->SetFillAlpha(k.fillAlpha);
-        InvalidatePaintList(lower);
-        content->Invalidate();
         Pump();
         EnsurePaintList(content);
         const TQuickPaintList& list = *content->QuickCanvas()->PaintListIfAny();
         EXPECT_EQ(list.Find(behind) != nullptr, k.boxShows);
         // The box lies at (20, 20) of the content panel, under the lower panel.
         const std::uint32_t seen = Pixel(content, 30, 35);
+        if (k.fillAlpha == 128) {
+            EXPECT_NE(seen, Pattern(behind->Base, 10, 15));
+            EXPECT_NE(seen, ColorToPixel(lower->Color()));
+            continue;
+        }
         if (k.boxShows)
             EXPECT_EQ(seen, Pattern(behind->Base, 10, 15));
         else
