@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "forms/control.h"
+
 using TQuickFlags = std::uint32_t;
 
 inline constexpr TQuickFlags qfNoFlicker = 0x0001;        // paint through an off-screen bitmap
@@ -28,3 +30,11 @@ inline constexpr std::uint32_t peBackground = 2;  // the owner's own background
 inline constexpr std::uint32_t peOverlay = 4;     // the owner drawn over its children
 inline constexpr std::uint32_t peNoOcclusion = 8; // hides nothing behind it
 inline constexpr std::uint32_t peOverlayEntry = peBackground | peOverlay | peNoOcclusion;
+
+// The control styles that follow the flags: transparency replaces opacity, and a control that is
+// not solid takes no standard mouse events.
+inline void ApplyQuickFlagStyles(TControlStyle& style, TQuickFlags flags) {
+    style.Set(csQuickTransparent, (flags & qfTransparent) != 0);
+    style.Set(csOpaque, (flags & qfTransparent) == 0);
+    style.Set(csNoStdEvents, (flags & qfSolid) == 0);
+}

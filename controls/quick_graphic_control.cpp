@@ -35,14 +35,7 @@ void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
     // What it covers changes: first what it showed (from the list as it stands) is painted again.
     if ((old ^ flags) & (qfTransparent | qfNotListed)) Invalidate();
     FQuickFlags = flags;
-    if (flags & qfTransparent) {
-        ControlStyle.Include(csQuickTransparent);
-        ControlStyle.Exclude(csOpaque);
-    } else {
-        ControlStyle.Exclude(csQuickTransparent);
-        ControlStyle.Include(csOpaque);
-    }
-    ControlStyle.Set(csNoStdEvents, !(flags & qfSolid));
+    ApplyQuickFlagStyles(ControlStyle, flags);
     FCanvas->QuickFlags = flags;
     // Then what it shows under the new list.
     if ((old ^ flags) & (qfTransparent | qfNotListed)) {

@@ -32,14 +32,7 @@ void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
         ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) && QuickCanvas() && Visible();
     if (repaint) Invalidate();
     FQuickFlags = flags;
-    if (flags & qfTransparent) {
-        ControlStyle.Include(csQuickTransparent);
-        ControlStyle.Exclude(csOpaque);
-    } else {
-        ControlStyle.Exclude(csQuickTransparent);
-        ControlStyle.Include(csOpaque);
-    }
-    ControlStyle.Set(csNoStdEvents, !(flags & qfSolid));
+    ApplyQuickFlagStyles(ControlStyle, flags);
     QuickFlagsChanged(old);
     if (HandleAllocated()) ApplyQuickWindowStyle();
     if ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) InvalidatePaintList(this);
