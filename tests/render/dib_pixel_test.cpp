@@ -163,6 +163,24 @@ TEST(DibFill, FramesCoverEachPixelOnce) {
             const TPixelColor want = !border ? 0u : topLeft ? 0x7F00007Fu : 0x7F007F00u;
             EXPECT_EQ(dib.GetPixel(x, y), want) << x << "," << y;
         }
+    // Frames one pixel high or wide still blend every pixel once.
+    struct Thin {
+        TRect rect;
+        TPixelColor want[3];
+    } thin[] = {
+        {TRect{0, 0, 3, 1}, {0x7F00007F, 0x7F00007F, 0x7F007F00}},
+        {TRect{0, 0, 1, 3}, {0x7F00007F, 0x7F00007F, 0x7F007F00}},
+        {TRect{0, 0, 1, 1}, {0x7F00007F, 0, 0}},
+    };
+    for (const Thin& t : thin) {
+        TDIB line(3, 3);
+        line.FrameRect(t.rect, 0xFF0000FF, 0xFF00FF00, 128);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const bool across = t.rect.Height() == 1;
+            EXPECT_EQ(line.GetPixel(across ? i : 0, across ? 0 : i), t.want[i])
+                << t.rect.Width() << "x" << t.rect.Height() << " #" << i;
+        }
+    }
     TDIB framed(7, 7);
     framed.FillFramed(framed.Bounds(), 0xFF111111, 0xFF222222, 256, 2);
     EXPECT_EQ(framed.GetPixel(1, 1), 0xFF111111u);
