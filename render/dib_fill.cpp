@@ -39,22 +39,20 @@ void TDIB::FillRectAlpha(const TRect& rect, TPixelColor colour, std::int32_t alp
             for (int i = 0; i < 32; i += 8)
                 c |= ((((colour >> i) & 0xFF) * static_cast<std::uint32_t>(alpha)) >> 8) << i;
         }
+        if (FPixelMode == pmCopy) {
+            const auto rows = static_cast<std::size_t>(r.Height());
+            if (alpha >= 256)
+                rowops::FillRect32(PixelAddress(r.Left, r.Top), FStride, w, rows, c);
+            else
+                rowops::FillAlphaRect32(PixelAddress(r.Left, r.Top), FStride, w, rows, c, alpha);
+            return;
+        }
         for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
             std::uint32_t* row = Row32(*this, r.Left, y);
-            switch (FPixelMode) {
-            case pmAdd:
+            if (FPixelMode == pmAdd)
                 rowops::AddSat32(row, w, c);
-                break;
-            case pmSubtract:
+            else
                 rowops::SubSat32(row, w, c);
-                break;
-            default:
-                if (alpha >= 256)
-                    rowops::Fill32(row, w, c);
-                else
-                    rowops::FillAlpha32(row, w, c, alpha);
-                break;
-            }
         }
         return;
     }

@@ -126,6 +126,31 @@ TEST(DibFill, ExhaustiveHalfAlphaMatchesFormula) {
     }
 }
 
+TEST(DibFill, TranslucentRectanglesOfEveryWidthStayInside) {
+    // Widths around the vector steps, several rows a stride apart, neighbours left alone.
+    for (std::int32_t width : {1, 7, 8, 9, 15, 16, 17, 24, 33}) {
+        TDIB dib(40, 5);
+        for (std::int32_t y = 0; y < 5; ++y)
+            for (std::int32_t x = 0; x < 40; ++x)
+                dib.SetPixel(x, y, (static_cast<std::uint32_t>(x * 5 + y * 40) & 0xFF) * 0x01010101u);
+        const TRect r{3, 1, 3 + width, 4};
+        dib.FillRectAlpha(r, 0x80FF4000, 100);
+        for (std::int32_t y = 0; y < 5; ++y)
+            for (std::int32_t x = 0; x < 40; ++x) {
+                const std::uint32_t d = static_cast<std::uint32_t>(x * 5 + y * 40) & 0xFF;
+                std::uint32_t want = d * 0x01010101u;
+                if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
+                    want = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const std::uint32_t c = (0x80FF4000u >> (8 * i)) & 0xFF;
+                        want |= ((d * 156 + c * 100) >> 8) << (8 * i);
+                    }
+                }
+                ASSERT_EQ(dib.GetPixel(x, y), want) << "width " << width << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(DibFill, ClippedAndOriginRelative) {
     TDIB dib(8, 8);
     dib.MoveOrigin(2, 3);
