@@ -329,6 +329,14 @@ TEST(DibBlend, ConstantAndNegativeAlpha) {
     // (s * 51 + d * 204) / 255 per byte
     EXPECT_EQ(d2->GetPixel(0, 0), ((0u * 51 + 255 * 204) / 255) << 24 | (255u * 51 / 255) << 16 |
                                       (128u * 51 / 255) << 8 | (255u * 51 + 16 * 204) / 255);
+    // A palette source blends by its colours.
+    TDIB indexed(5, 1, 8);
+    indexed.MoveOrigin(1, 0);
+    indexed.SetPixel(1, 0, 12); // default table entry 12 is pure blue
+    auto d4 = TDIB::CreateCopy(dst, true);
+    indexed.BlendTo(*d4, 0, 0, TRect{1, 0, 2, 1}, 51);
+    EXPECT_EQ(d4->GetPixel(0, 0), 0xFF000000u | (255u * 51 + 16 * 204) / 255);
+    EXPECT_EQ(d4->GetPixel(1, 0), dst.GetPixel(1, 0));
     // Alpha <= 0 interpolates by -Alpha / 256 and ignores the source alpha.
     auto d3 = TDIB::CreateCopy(dst, true);
     src.AlphaBlendTo(*d3, 0, 0, src.Bounds(), -64);
