@@ -108,7 +108,11 @@ TPixelFormat TPixelFormat::FromMasks(std::uint32_t red, std::uint32_t green, std
             mask >>= 1;
             ++count;
         }
-        count = std::min(count, 8);
+        // A field wider than a byte gives its top eight bits.
+        if (count > 8) {
+            shift += count - 8;
+            count = 8;
+        }
     };
     TPixelFormat f;
     f.RMask = red;

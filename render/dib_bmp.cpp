@@ -224,14 +224,17 @@ std::vector<std::uint8_t> TDIB::SaveToClipboardFormat() const {
     const TDIBSharedImage& image = *FImage;
     const std::uint32_t colours = FBitCount <= 8 ? static_cast<std::uint32_t>(image.PaletteCount) : 0;
     const bool masks = FBitCount == 16;
-    out.reserve(40 + 12 + colours * 4 + image.ImageSize);
+    // Rows are written unpadded beyond four bytes, whatever the stride of wrapped memory.
+    const std::int64_t rowBytes = TDIBSharedImage::StrideFor(FWidth, FBitCount);
+    const auto imageBytes = static_cast<std::uint32_t>(rowBytes * FHeight);
+    out.reserve(40 + 12 + colours * 4 + imageBytes);
     Put32(out, 40);
     Put32(out, static_cast<std::uint32_t>(FWidth));
     Put32(out, static_cast<std::uint32_t>(-FHeight)); // top-down, like the memory image
     Put16(out, 1);
     Put16(out, static_cast<std::uint32_t>(FBitCount));
     Put32(out, masks ? 3 : 0);
-    Put32(out, static_cast<std::uint32_t>(image.ImageSize));
+    Put32(out, imageBytes);
     const std::uint32_t ppm = static_cast<std::uint32_t>(FPPI * 39.37007874015748 + 0.5);
     Put32(out, ppm);
     Put32(out, ppm);
@@ -246,7 +249,7 @@ std::vector<std::uint8_t> TDIB::SaveToClipboardFormat() const {
     const std::uint8_t* bits = FExternal ? FExternalBits : image.Bits();
     for (std::int32_t y = 0; y < FHeight; ++y) {
         const std::uint8_t* row = bits + y * FStride;
-        out.insert(out.end(), row, row + TDIBSharedImage::StrideFor(FWidth, FBitCount));
+        out.insert(out.end(), row, row + rowBytes);
     }
     return out;
 }

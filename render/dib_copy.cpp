@@ -108,7 +108,15 @@ void TDIB::CopyChannelTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect
 void TDIB::BlendTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect& sourceRect,
                    std::int32_t alpha) const {
     TRect sr = sourceRect;
-    if (alpha <= 0 || FBitCount < 24 || dest.FBitCount < 24 || !ClipCopy(*this, dest, x, y, sr)) return;
+    if (alpha <= 0 || dest.FBitCount < 24 || !ClipCopy(*this, dest, x, y, sr)) return;
+    if (FBitCount < 24) {
+        // Palette and packed images blend by their colours, as an opaque 24-bit image.
+        auto colours = CreateCopy(*this, true);
+        colours->ConvertTo(24);
+        colours->MoveOrigin(FOriginX, FOriginY);
+        colours->BlendTo(dest, x, y, sr, alpha);
+        return;
+    }
     dest.Unshare();
     const std::int32_t a = std::min(alpha, 255);
     const std::int32_t w = sr.Width();

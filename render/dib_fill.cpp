@@ -39,22 +39,20 @@ void TDIB::FillRectAlpha(const TRect& rect, TPixelColor colour, std::int32_t alp
             for (int i = 0; i < 32; i += 8)
                 c |= ((((colour >> i) & 0xFF) * static_cast<std::uint32_t>(alpha)) >> 8) << i;
         }
+        if (FPixelMode == pmCopy) {
+            const auto rows = static_cast<std::size_t>(r.Height());
+            if (alpha >= 256)
+                rowops::FillRect32(PixelAddress(r.Left, r.Top), FStride, w, rows, c);
+            else
+                rowops::FillAlphaRect32(PixelAddress(r.Left, r.Top), FStride, w, rows, c, alpha);
+            return;
+        }
         for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
             std::uint32_t* row = Row32(*this, r.Left, y);
-            switch (FPixelMode) {
-            case pmAdd:
+            if (FPixelMode == pmAdd)
                 rowops::AddSat32(row, w, c);
-                break;
-            case pmSubtract:
+            else
                 rowops::SubSat32(row, w, c);
-                break;
-            default:
-                if (alpha >= 256)
-                    rowops::Fill32(row, w, c);
-                else
-                    rowops::FillAlpha32(row, w, c, alpha);
-                break;
-            }
         }
         return;
     }
@@ -160,11 +158,14 @@ void TDIB::GradientRect(const TRect& rect, TPixelColor colour1, TPixelColor colo
 void TDIB::FrameRect(const TRect& rect, TPixelColor topLeft, TPixelColor bottomRight, std::int32_t alpha) {
     const TRect& r = rect;
     if (r.Width() <= 0 || r.Height() <= 0) return;
-    // Each pixel belongs to one side, so translucent frames blend once.
-    FillRectAlpha(TRect{r.Left, r.Top, r.Right - 1, r.Top + 1}, topLeft, alpha);
-    FillRectAlpha(TRect{r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, topLeft, alpha);
-    FillRectAlpha(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight, alpha);
-    FillRectAlpha(TRect{r.Left, r.Bottom - 1, r.Right - 1, r.Bottom}, bottomRight, alpha);
+    // Each pixel belongs to one side, so translucent frames blend once; a frame one pixel high
+    // or wide has no bottom row or right column of its own.
+    const std::int32_t right = r.Width() > 1 ? r.Right - 1 : r.Right;
+    const std::int32_t bottom = r.Height() > 1 ? r.Bottom - 1 : r.Bottom;
+    FillRectAlpha(TRect{r.Left, r.Top, right, r.Top + 1}, topLeft, alpha);
+    FillRectAlpha(TRect{r.Left, r.Top + 1, r.Left + 1, bottom}, topLeft, alpha);
+    if (r.Width() > 1) FillRectAlpha(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight, alpha);
+    if (r.Height() > 1) FillRectAlpha(TRect{r.Left, r.Bottom - 1, right, r.Bottom}, bottomRight, alpha);
 }
 
 void TDIB::FillBorder(const TRect& rect, TPixelColor colour, std::int32_t alpha, std::int32_t width) {
@@ -299,7 +300,12 @@ void TDIB::Trim() {
     const std::int32_t ox = FOriginX, oy = FOriginY;
     std::int32_t top = 0, bottom = FHeight, left = 0, right = FWidth;
     while (top < bottom && IsEmptyRow(top - oy)) ++top;
-    if (top == bottom) return; // nothing but empty pixels: keep the image
+    if (top == bottom) {
+        // Nothing but empty pixels: the image stays, and nothing was removed.
+        FTrimLeft = 0;
+        FTrimTop = 0;
+        return;
+    }
     while (bottom > top && IsEmptyRow(bottom - 1 - oy)) --bottom;
     while (left < right && IsEmptyColumn(left - ox)) ++left;
     while (right > left && IsEmptyColumn(right - 1 - ox)) --right;
@@ -317,6 +323,10 @@ void TDIB::Grow(std::int32_t left, std::int32_t top, std::int32_t right, std::in
     if (nw < 1 || nh < 1 || nw > (1 << 30) || nh > (1 << 30)) return;
     TDIB out(static_cast<std::int32_t>(nw), static_cast<std::int32_t>(nh), FBitCount, MemoryOnly());
     out.SetPalette(Palette().data(), PaletteCount());
+    // Packed 16-bit pixels keep meaning what they meant.
+    out.FImage->Format = FImage->Format;
+    out.FImage->Masks = FImage->Masks;
+    out.RefreshFields();
     const std::int32_t bpp = FBytesPerPixel;
     const std::uint8_t* src = PixelAddress(-FOriginX, -FOriginY);
     // Old pixels at their place, cropped where margins are negative.

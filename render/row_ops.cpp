@@ -14,7 +14,7 @@
 namespace rowops {
 namespace {
 
-inline std::uint32_t FillAlphaPixel(std::uint32_t d, std::uint32_t ca[4], std::uint32_t inv) {
+inline std::uint32_t FillAlphaPixel(std::uint32_t d, const std::uint32_t ca[4], std::uint32_t inv) {
     std::uint32_t r = 0;
     for (int i = 0; i < 4; ++i) r |= ((((d >> (8 * i)) & 0xFF) * inv + ca[i]) >> 8) << (8 * i);
     return r;
@@ -53,6 +53,25 @@ inline __m128i Scale4(__m128i s, __m128i alpha16) {
 }
 #endif
 
+void FillAlphaRowSse2(std::uint32_t* row, std::size_t count, const std::uint32_t ca[4], std::uint32_t inv) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i vinv = _mm_set1_epi16(static_cast<short>(inv));
+    const __m128i vca =
+        _mm_setr_epi16(static_cast<short>(ca[0]), static_cast<short>(ca[1]), static_cast<short>(ca[2]),
+                       static_cast<short>(ca[3]), static_cast<short>(ca[0]), static_cast<short>(ca[1]),
+                       static_cast<short>(ca[2]), static_cast<short>(ca[3]));
+    for (; i + 4 <= count; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), vinv), vca), 8);
+        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), vinv), vca), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) row[i] = FillAlphaPixel(row[i], ca, inv);
+}
+
 #if defined(VX_ROWOPS_AVX2)
 // Eight pixels a step where the processor has AVX2; chosen once at run time.
 bool HaveAvx2() {
@@ -74,24 +93,65 @@ __attribute__((target("avx2"))) std::size_t FillAvx2(std::uint32_t* row, std::si
     return i;
 }
 
-// Even and odd bytes in their own 16-bit lanes: no unpacking, so no shuffle-port traffic.
-__attribute__((target("avx2"))) std::size_t FillAlphaAvx2(std::uint32_t* row, std::size_t count,
-                                                          const std::uint32_t ca[4], std::uint32_t inv) {
+// Whole rectangles: the per-row set-up is what small fills spend their time on.
+__attribute__((target("avx2"))) void FillRectAvx2(std::uint8_t* first, std::int64_t stride, std::size_t count,
+                                                  std::size_t rows, std::uint32_t colour) {
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+    for (std::size_t y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(first + static_cast<std::int64_t>(y) * stride);
+        std::size_t i = 0;
+        for (; i + 32 <= count; i += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 8), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 16), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 24), c);
+        }
+        for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), c);
+        for (; i < count; ++i) row[i] = colour;
+    }
+}
+
+// (d * inv + c * alpha) >> 8 per byte, even and odd bytes each in their own 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i BlendEvenOdd(__m256i d, __m256i vinv, __m256i caEven,
+                                                            __m256i caOdd) {
+    const __m256i even = _mm256_and_si256(d, _mm256_set1_epi16(0x00FF));
+    const __m256i odd = _mm256_srli_epi16(d, 8);
+    const __m256i e = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(even, vinv), caEven), 8);
+    const __m256i o = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(odd, vinv), caOdd),
+                                       _mm256_set1_epi16(static_cast<short>(0xFF00)));
+    return _mm256_or_si256(e, o);
+}
+
+// Even and odd bytes in their own 16-bit lanes: no unpacking, so no shuffle-port traffic. The
+// constants are made once for the whole rectangle, and the next row is fetched while this one
+// is blended, since rows of a surface lie a stride apart and defeat the sequential prefetcher.
+__attribute__((target("avx2"))) void FillAlphaRectAvx2(std::uint8_t* first, std::int64_t stride,
+                                                       std::size_t count, std::size_t rows,
+                                                       const std::uint32_t ca[4], std::uint32_t inv) {
     const __m256i vinv = _mm256_set1_epi16(static_cast<short>(inv));
     const __m256i caEven = _mm256_set1_epi32(static_cast<int>(ca[0] | ca[2] << 16));
     const __m256i caOdd = _mm256_set1_epi32(static_cast<int>(ca[1] | ca[3] << 16));
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-    const __m256i highBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
-        const __m256i even = _mm256_and_si256(d, lowBytes);
-        const __m256i odd = _mm256_srli_epi16(d, 8);
-        const __m256i e = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(even, vinv), caEven), 8);
-        const __m256i o = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(odd, vinv), caOdd), highBytes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(e, o));
+    const std::size_t bytes = count * 4;
+    for (std::size_t y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(first + static_cast<std::int64_t>(y) * stride);
+        if (y + 1 < rows)
+            for (std::size_t b = 0; b < bytes; b += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(row) + stride + static_cast<std::int64_t>(b),
+                             _MM_HINT_T0);
+        std::size_t i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+            const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i + 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), BlendEvenOdd(d0, vinv, caEven, caOdd));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 8),
+                                BlendEvenOdd(d1, vinv, caEven, caOdd));
+        }
+        for (; i + 8 <= count; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                                BlendEvenOdd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)),
+                                             vinv, caEven, caOdd));
+        for (; i < count; ++i) row[i] = FillAlphaPixel(row[i], ca, inv);
     }
-    return i;
 }
 
 __attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
@@ -177,6 +237,19 @@ void Fill32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
     for (; i < count; ++i) row[i] = colour;
 }
 
+void FillRect32(std::uint8_t* first, std::int64_t stride, std::size_t count, std::size_t rows,
+                std::uint32_t colour) {
+#if defined(VX_ROWOPS_AVX2)
+    if ((colour & 0xFF) * 0x01010101u != colour && HaveAvx2()) {
+        FillRectAvx2(first, stride, count, rows, colour);
+        return;
+    }
+#endif
+    for (std::size_t y = 0; y < rows; ++y)
+        Fill32(reinterpret_cast<std::uint32_t*>(first + static_cast<std::int64_t>(y) * stride), count,
+               colour);
+}
+
 void FillPattern32(std::uint32_t* row, std::size_t count, const std::uint32_t pattern[4]) {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -193,29 +266,24 @@ void FillPattern32(std::uint32_t* row, std::size_t count, const std::uint32_t pa
 }
 
 void FillAlpha32(std::uint32_t* row, std::size_t count, std::uint32_t colour, std::int32_t alpha) {
+    FillAlphaRect32(reinterpret_cast<std::uint8_t*>(row), 0, count, 1, colour, alpha);
+}
+
+void FillAlphaRect32(std::uint8_t* first, std::int64_t stride, std::size_t count, std::size_t rows,
+                     std::uint32_t colour, std::int32_t alpha) {
     const std::uint32_t a = static_cast<std::uint32_t>(alpha);
     const std::uint32_t inv = 256 - a;
     std::uint32_t ca[4];
     for (int i = 0; i < 4; ++i) ca[i] = ((colour >> (8 * i)) & 0xFF) * a;
-    std::size_t i = 0;
 #if defined(VX_ROWOPS_AVX2)
-    if (HaveAvx2()) i = FillAlphaAvx2(row, count, ca, inv);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i vinv = _mm_set1_epi16(static_cast<short>(inv));
-    const __m128i vca =
-        _mm_setr_epi16(static_cast<short>(ca[0]), static_cast<short>(ca[1]), static_cast<short>(ca[2]),
-                       static_cast<short>(ca[3]), static_cast<short>(ca[0]), static_cast<short>(ca[1]),
-                       static_cast<short>(ca[2]), static_cast<short>(ca[3]));
-    for (; i + 4 <= count; i += 4) {
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), vinv), vca), 8);
-        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), vinv), vca), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+    if (HaveAvx2()) {
+        FillAlphaRectAvx2(first, stride, count, rows, ca, inv);
+        return;
     }
 #endif
-    for (; i < count; ++i) row[i] = FillAlphaPixel(row[i], ca, inv);
+    for (std::size_t y = 0; y < rows; ++y)
+        FillAlphaRowSse2(reinterpret_cast<std::uint32_t*>(first + static_cast<std::int64_t>(y) * stride),
+                         count, ca, inv);
 }
 
 void AddSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {

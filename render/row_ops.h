@@ -9,10 +9,16 @@ namespace rowops {
 
 // Every pixel = colour.
 void Fill32(std::uint32_t* row, std::size_t count, std::uint32_t colour);
+// Every pixel of rows rows count wide = colour, the first row at first, each stride bytes below.
+void FillRect32(std::uint8_t* first, std::int64_t stride, std::size_t count, std::size_t rows,
+                std::uint32_t colour);
 // row[x] = pattern[x & 3].
 void FillPattern32(std::uint32_t* row, std::size_t count, const std::uint32_t pattern[4]);
 // Per byte d' = (d * (256 - alpha) + c * alpha) >> 8, alpha 1..255.
 void FillAlpha32(std::uint32_t* row, std::size_t count, std::uint32_t colour, std::int32_t alpha);
+// The same over rows pixels wide count, the first at first, each stride bytes below the last.
+void FillAlphaRect32(std::uint8_t* first, std::int64_t stride, std::size_t count, std::size_t rows,
+                     std::uint32_t colour, std::int32_t alpha);
 // Per byte saturating d + c or d - c.
 void AddSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour);
 void SubSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour);

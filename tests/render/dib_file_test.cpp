@@ -164,6 +164,10 @@ TEST(DibBmp, BitFields) {
     const Bytes px32 = {0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};
     auto h = Loaded(Bitmap(2, -1, 32, 3, {}, px32, {0x000000FF, 0x0000FF00, 0x00FF0000}));
     EXPECT_EQ(h->GetPixel(0, 0), 0xFF0000FFu) << "third byte under a blue mask";
+    // Fields wider than a byte give their top eight bits (10-10-10).
+    const Bytes px10 = {0xFF, 0x00, 0xF8, 0x3F};
+    auto ten = Loaded(Bitmap(1, 1, 32, 3, {}, px10, {0x3FF00000, 0x000FFC00, 0x000003FF}));
+    EXPECT_EQ(ten->GetPixel(0, 0), 0xFFFF803Fu) << "red full, green 512 of 1023, blue 255 of 1023";
     // 5-5-5 default of plain 16 bits, full white.
     auto w = Loaded(Bitmap(1, 1, 16, 0, {}, {0xFF, 0x7F, 0, 0}));
     EXPECT_EQ(w->GetPixel(0, 0), 0x00FFFFFFu);
@@ -234,6 +238,21 @@ TEST(DibBmp, MalformedInputIsRefused) {
         }
         EXPECT_EQ(dib.Width(), 3) << c.name << ": a failed load keeps the image";
     }
+}
+
+TEST(DibBmp, WrappedMemoryIsSavedWithoutItsPadding) {
+    std::uint32_t memory[4 * 3] = {};
+    memory[1] = 0xFF010203;
+    memory[4 + 1] = 0xFF040506;
+    auto wrapped = TDIB::CreateOver(memory, 2, 3, 16, 32);
+    const Bytes packed = wrapped->SaveToClipboardFormat();
+    ASSERT_EQ(packed.size(), 40u + 2 * 4 * 3);
+    const std::uint32_t sizeImage = packed[20] | packed[21] << 8 | packed[22] << 16 | packed[23] << 24;
+    EXPECT_EQ(sizeImage, 2u * 4 * 3) << "the header counts the bytes that follow";
+    TDIB back;
+    back.LoadFromClipboardFormat(packed.data(), packed.size());
+    EXPECT_EQ(back.GetPixel(1, 0), 0xFF010203u);
+    EXPECT_EQ(back.GetPixel(1, 1), 0xFF040506u);
 }
 
 TEST(DibPng, RoundTripKeepsAlphaAndDensity) {

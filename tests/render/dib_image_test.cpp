@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,35 @@ TEST(DibImage, TrimAndGrow) {
     EXPECT_EQ(repeat->Width(), 1);
     EXPECT_EQ(repeat->Height(), 2);
     EXPECT_EQ(repeat->GetPixel(0, 1), 3u);
+
+    // An image with nothing in it stays as it is, and nothing counts as removed.
+    TDIB blank(4, 3);
+    blank.SetPixel(3, 2, 1);
+    blank.Trim();
+    EXPECT_EQ(blank.TrimLeft(), 3);
+    blank.SetPixel(0, 0, 0);
+    blank.Trim();
+    EXPECT_EQ(blank.Width(), 1);
+    EXPECT_EQ(blank.TrimLeft(), 0);
+    EXPECT_EQ(blank.TrimTop(), 0);
+
+    // Packed 16-bit pixels keep their layout through a grow.
+    TDIB packed(1, 1, 16);
+    const std::uint32_t layout[3] = {0xF800, 0x07E0, 0x001F};
+    const std::vector<std::uint8_t> file = [&] {
+        TDIB source(1, 1, 16);
+        std::vector<std::uint8_t> b = source.SaveToClipboardFormat();
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) b[40 + 4 * i + k] = static_cast<std::uint8_t>(layout[i] >> (8 * k));
+        b[40 + 12] = 0xE0; // pure green in 5-6-5
+        b[40 + 13] = 0x07;
+        return b;
+    }();
+    packed.LoadFromClipboardFormat(file.data(), file.size());
+    ASSERT_EQ(packed.GetPixel(0, 0), 0x0000FF00u);
+    packed.Grow(1, 0, 0, 0, 0, 0);
+    EXPECT_EQ(packed.GetPixel(1, 0), 0x0000FF00u);
+    EXPECT_EQ(packed.Format(), TPixelFormat::FromMasks(0xF800, 0x07E0, 0x001F));
 }
 
 TEST(DibScratch, PoolReusesFreeSurfaces) {

@@ -126,6 +126,31 @@ TEST(DibFill, ExhaustiveHalfAlphaMatchesFormula) {
     }
 }
 
+TEST(DibFill, TranslucentRectanglesOfEveryWidthStayInside) {
+    // Widths around the vector steps, several rows a stride apart, neighbours left alone.
+    for (std::int32_t width : {1, 7, 8, 9, 15, 16, 17, 24, 33}) {
+        TDIB dib(40, 5);
+        for (std::int32_t y = 0; y < 5; ++y)
+            for (std::int32_t x = 0; x < 40; ++x)
+                dib.SetPixel(x, y, (static_cast<std::uint32_t>(x * 5 + y * 40) & 0xFF) * 0x01010101u);
+        const TRect r{3, 1, 3 + width, 4};
+        dib.FillRectAlpha(r, 0x80FF4000, 100);
+        for (std::int32_t y = 0; y < 5; ++y)
+            for (std::int32_t x = 0; x < 40; ++x) {
+                const std::uint32_t d = static_cast<std::uint32_t>(x * 5 + y * 40) & 0xFF;
+                std::uint32_t want = d * 0x01010101u;
+                if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
+                    want = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const std::uint32_t c = (0x80FF4000u >> (8 * i)) & 0xFF;
+                        want |= ((d * 156 + c * 100) >> 8) << (8 * i);
+                    }
+                }
+                ASSERT_EQ(dib.GetPixel(x, y), want) << "width " << width << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(DibFill, ClippedAndOriginRelative) {
     TDIB dib(8, 8);
     dib.MoveOrigin(2, 3);
@@ -163,6 +188,24 @@ TEST(DibFill, FramesCoverEachPixelOnce) {
             const TPixelColor want = !border ? 0u : topLeft ? 0x7F00007Fu : 0x7F007F00u;
             EXPECT_EQ(dib.GetPixel(x, y), want) << x << "," << y;
         }
+    // Frames one pixel high or wide still blend every pixel once.
+    struct Thin {
+        TRect rect;
+        TPixelColor want[3];
+    } thin[] = {
+        {TRect{0, 0, 3, 1}, {0x7F00007F, 0x7F00007F, 0x7F007F00}},
+        {TRect{0, 0, 1, 3}, {0x7F00007F, 0x7F00007F, 0x7F007F00}},
+        {TRect{0, 0, 1, 1}, {0x7F00007F, 0, 0}},
+    };
+    for (const Thin& t : thin) {
+        TDIB line(3, 3);
+        line.FrameRect(t.rect, 0xFF0000FF, 0xFF00FF00, 128);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const bool across = t.rect.Height() == 1;
+            EXPECT_EQ(line.GetPixel(across ? i : 0, across ? 0 : i), t.want[i])
+                << t.rect.Width() << "x" << t.rect.Height() << " #" << i;
+        }
+    }
     TDIB framed(7, 7);
     framed.FillFramed(framed.Bounds(), 0xFF111111, 0xFF222222, 256, 2);
     EXPECT_EQ(framed.GetPixel(1, 1), 0xFF111111u);
@@ -286,6 +329,14 @@ TEST(DibBlend, ConstantAndNegativeAlpha) {
     // (s * 51 + d * 204) / 255 per byte
     EXPECT_EQ(d2->GetPixel(0, 0), ((0u * 51 + 255 * 204) / 255) << 24 | (255u * 51 / 255) << 16 |
                                       (128u * 51 / 255) << 8 | (255u * 51 + 16 * 204) / 255);
+    // A palette source blends by its colours.
+    TDIB indexed(5, 1, 8);
+    indexed.MoveOrigin(1, 0);
+    indexed.SetPixel(1, 0, 12); // default table entry 12 is pure blue
+    auto d4 = TDIB::CreateCopy(dst, true);
+    indexed.BlendTo(*d4, 0, 0, TRect{1, 0, 2, 1}, 51);
+    EXPECT_EQ(d4->GetPixel(0, 0), 0xFF000000u | (255u * 51 + 16 * 204) / 255);
+    EXPECT_EQ(d4->GetPixel(1, 0), dst.GetPixel(1, 0));
     // Alpha <= 0 interpolates by -Alpha / 256 and ignores the source alpha.
     auto d3 = TDIB::CreateCopy(dst, true);
     src.AlphaBlendTo(*d3, 0, 0, src.Bounds(), -64);
