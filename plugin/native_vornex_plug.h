@@ -40,6 +40,8 @@ public:
     // Whether the control belongs to this instance's editor: owned by the editor form, or its
     // window (its parent's, for a control without one) is the editor window or inside it.
     bool EditorContains(const TControl* Control) const;
+    // The animation clock's callback that runs GuiIdle while the editor is shown.
+    void IdleTick(TObject* Sender);
 
     const std::u16string& HostText() const { return FHostText; }
     const TPathManagerWrapper& PathManager() const { return *FPathManager; }
@@ -70,7 +72,6 @@ private:
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
     bool PopupMenuOpen() const;
-    void IdleTick(TObject* Sender);
 
     TCustomForm* FEditorForm = nullptr;
     std::unique_ptr<TAudioRenderer> FSampleRateContext;
