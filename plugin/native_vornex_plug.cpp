@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include "forms/application.h"
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/win_control.h"
+#include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
 #include "plugin/popup_navigation.h"
+#include "timers/anim_timer.h"
 #include "util/utf.h"
+#include "winsys/window.h"
 
 namespace {
 
@@ -12,19 +19,43 @@ void RemoveFrom(TQuickList& List, TNativeVornexPlug* Plug) {
     for (int32_t i = List.IndexOf(Plug); i >= 0; i = List.IndexOf(Plug)) List.Delete(i);
 }
 
+TNotifyEvent HintWatcher() {
+    return TNotifyEvent(&PlugHelper(), &TPlugHelper::WatchHint);
+}
+
+// Off both lists; the hint watcher stops with the last open editor.
+void LeaveLiveList(TNativeVornexPlug* Plug) {
+    TPlugHelper& helper = PlugHelper();
+    RemoveFrom(helper.FOpenList, Plug);
+    if (helper.FOpenList.Count() == 0) AnimRemoveCallback(HintWatcher());
+    RemoveFrom(helper.FLiveList, Plug);
+}
+
 } // namespace
 
 TNativeVornexPlug::TNativeVornexPlug(TVornexHost* Host, intptr_t Tag) {
-    FHostTag = Tag;
-    FHost = Host;
-    Dispatch(hdCreated, 0, 0);
-
     TPlugHelper& helper = PlugHelper();
-    helper.FLiveList.Add(this);
-    // The application's main-window and hint hooks come with the window layer; the handle is
-    // kept here for them and for the joystick's owner window.
-    helper.FHostMainWindow = static_cast<uintptr_t>(Dispatch(hdMainWindow, 0, 0));
+    try {
+        StartPlugFramework();
+        FHostTag = Tag;
+        FHost = Host;
+        Dispatch(hdCreated, 0, 0);
 
+        helper.FLiveList.Add(this);
+        if (Application) Application->MainFormOnTaskBar = true;
+        helper.FHostMainWindow = static_cast<uintptr_t>(Dispatch(hdMainWindow, 0, 0));
+        helper.HookApplication();
+        if (Application) Application->SetHandle(static_cast<winsys::Wnd>(FHost ? FHost->FMainWindow : 0));
+        CreateOwnedObjects();
+    } catch (...) {
+        // No destructor runs for a half-made base: undo here what the destructor would.
+        LeaveLiveList(this);
+        if (helper.FLiveList.Count() == 0) StopPlugFramework();
+        throw;
+    }
+}
+
+void TNativeVornexPlug::CreateOwnedObjects() {
     FSampleRateContext = std::make_unique<TAudioRenderer>(44100);
     FPathManager = std::make_unique<TPathManagerWrapper>(Dispatch(hdPathManager, 0, 0));
     if (const auto* text = reinterpret_cast<const char*>(Dispatch(hdHostText, 0, 0)))
@@ -35,21 +66,22 @@ TNativeVornexPlug::TNativeVornexPlug(TVornexHost* Host, intptr_t Tag) {
 }
 
 TNativeVornexPlug::~TNativeVornexPlug() {
-    // Clock callbacks bound to the instance go with the animation clock's glue. The live list goes
-    // before the owned objects so nothing reaches a half-freed instance through it.
-    TPlugHelper& helper = PlugHelper();
-    RemoveFrom(helper.FOpenList, this);
-    RemoveFrom(helper.FLiveList, this);
+    // The clock forgets the instance first and the live list goes before the owned objects, so
+    // nothing reaches a half-freed instance.
+    AnimRemoveAllOf(this);
+    LeaveLiveList(this);
     FSampleRateContext.reset();
+    SetEditorForm(nullptr);
     FMemoryBlock.reset();
     FMemoryBlockSize = 0;
     FPathManager.reset();
     FSideList0.reset();
     FSideList1.reset();
+    if (PlugHelper().FLiveList.Count() == 0) StopPlugFramework();
 }
 
 void TNativeVornexPlug::DestroyPlugin() noexcept {
-    delete this;
+    GuardHostEntry([&] { delete this; });
 }
 
 intptr_t TNativeVornexPlug::HostCommand(int32_t Code, intptr_t Index, intptr_t Value) noexcept {
@@ -81,14 +113,41 @@ intptr_t TNativeVornexPlug::FrameworkCommand(int32_t Code, intptr_t Index, intpt
 }
 
 void TNativeVornexPlug::EditorShown(bool Shown) {
-    // Embedding the panel, the hint watcher and GuiIdle on the animation clock come with the
-    // editor; the open list is kept here already.
+    // Embedding the panel into the host's window and setting the editor handle belong to the
+    // editor form.
     TPlugHelper& helper = PlugHelper();
+    const TNotifyEvent idle(this, &TNativeVornexPlug::IdleTick);
     if (Shown) {
+        if (helper.FOpenList.Count() == 0) AnimAddCallback(HintWatcher());
         if (helper.FOpenList.IndexOf(this) < 0) helper.FOpenList.Add(this);
+        AnimAddCallback(idle);
     } else {
+        if (!FKeepIdle) AnimRemoveCallback(idle);
         RemoveFrom(helper.FOpenList, this);
+        if (helper.FOpenList.Count() == 0) AnimRemoveCallback(HintWatcher());
     }
+}
+
+void TNativeVornexPlug::IdleTick(TObject*) {
+    GuiIdle();
+}
+
+void TNativeVornexPlug::SetEditorForm(TCustomForm* Form) {
+    if (Form == FEditorForm) return;
+    TCustomForm* old = FEditorForm;
+    FEditorForm = Form;
+    if (old) TComponent::Free(old);
+}
+
+bool TNativeVornexPlug::EditorContains(const TControl* Control) const {
+    if (!Control) return false;
+    if (FEditorForm && Control->Owner() == FEditorForm) return true;
+    if (FEditorHandle == 0) return false;
+    const TWinControl* holder = dynamic_cast<const TWinControl*>(Control);
+    if (!holder) holder = Control->Parent();
+    for (winsys::Wnd w = holder ? holder->WindowHandle() : 0; w; w = winsys::parent_window(w))
+        if (w == FEditorHandle) return true;
+    return false;
 }
 
 bool TNativeVornexPlug::PopupMenuOpen() const {

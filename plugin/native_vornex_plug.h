@@ -1,6 +1,8 @@
 // The framework base of every instance: stores the host link, keeps the instance in the live
-// list, holds the host data the instance carries, sends hints to the host and answers the host
-// commands that concern editors and popup menus before the controller sees them.
+// list, adopts the host's windows for the application, holds the host data the instance carries,
+// sends hints to the host and answers the host commands that concern editors and popup menus
+// before the controller sees them. While its editor is shown, GuiIdle runs on the animation
+// clock. Everything but TickStep runs on the thread that created the instance.
 //
 // Slots 20..22 follow the host's slots; the virtual destructor comes after them.
 #pragma once
@@ -11,6 +13,10 @@
 
 #include "plugin/plug_holders.h"
 #include "plugin/vornex_plug.h"
+
+class TControl;
+class TCustomForm;
+class TObject;
 
 class TNativeVornexPlug : public TVornexPlug {
 public:
@@ -27,6 +33,15 @@ public:
 
     // Hint of a parameter value as a percentage of Maximum.
     void ShowParamValueHint(int32_t Value, int32_t Maximum);
+
+    // The editor form, owned from here on (the previous one is freed).
+    void SetEditorForm(TCustomForm* Form);
+    TCustomForm* EditorForm() const { return FEditorForm; }
+    // Whether the control belongs to this instance's editor: owned by the editor form, or its
+    // window (its parent's, for a control without one) is the editor window or inside it.
+    bool EditorContains(const TControl* Control) const;
+    // The animation clock's callback that runs GuiIdle while the editor is shown.
+    void IdleTick(TObject* Sender);
 
     const std::u16string& HostText() const { return FHostText; }
     const TPathManagerWrapper& PathManager() const { return *FPathManager; }
@@ -53,10 +68,12 @@ protected:
     }
 
 private:
+    void CreateOwnedObjects();
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
     bool PopupMenuOpen() const;
 
+    TCustomForm* FEditorForm = nullptr;
     std::unique_ptr<TAudioRenderer> FSampleRateContext;
     std::unique_ptr<uint8_t[]> FMemoryBlock;
     int32_t FMemoryBlockSize = 0;

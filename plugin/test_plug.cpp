@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/disp_metrics.h"
 #include "plugin/xy_motion.h"
 #include "plugin/xy_state.h"
 #include "util/utf.h"
@@ -12,11 +13,6 @@ namespace {
 
 constexpr auto Relaxed = std::memory_order_relaxed;
 constexpr double LevelScale = 65536.0;
-
-// round(x - 0.49999997): scaled sizes round down unless within a hair of the next integer.
-int32_t ScaleFloor(double X) {
-    return static_cast<int32_t>(std::nearbyint(X - 0.49999997));
-}
 
 void CopyName(char* Buffer, const std::string& Name) {
     std::memcpy(Buffer, Name.c_str(), Name.size() + 1);
@@ -75,15 +71,15 @@ intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Val
         }
         break;
     case hcEditorGeometry: {
-        // The editor panel's display scale comes with display metrics; designed size until then.
-        const double s = 1.0;
+        // The editor panel takes the main display metrics.
+        const double s = DispMetrics::Main.Scale;
         if (auto* size = reinterpret_cast<int32_t*>(Index)) {
-            size[0] = ScaleFloor(239 * s);
-            size[1] = ScaleFloor(239 * s);
-            size[2] = ScaleFloor(239 * s);
-            size[3] = ScaleFloor(352 * s);
+            size[0] = RoundScaled(239 * s);
+            size[1] = RoundScaled(239 * s);
+            size[2] = RoundScaled(239 * s);
+            size[3] = RoundScaled(352 * s);
         }
-        if (auto* record = reinterpret_cast<int32_t*>(Value)) record[1] = ScaleFloor(113 * s);
+        if (auto* record = reinterpret_cast<int32_t*>(Value)) record[1] = RoundScaled(113 * s);
         break;
     }
     case hcTiming: {

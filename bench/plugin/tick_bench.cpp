@@ -104,6 +104,21 @@ void BM_CreateAndDestroyInstance(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAndDestroyInstance);
 
+// The same while another instance lives: the library's window-side services (display metrics,
+// fonts, cursors) stay up, so this is the cost of one more instance; the one above also pays
+// their start and stop.
+void BM_CreateAndDestroyBesideALiveInstance(benchmark::State& state) {
+    host::HostObject host;
+    host::PluginInstance keep = Library().create(host, 2);
+    for (auto _ : state) {
+        host::PluginInstance plug = Library().create(host, 1);
+        benchmark::DoNotOptimize(plug.object());
+        plug.destroy();
+        host.clear_log();
+    }
+}
+BENCHMARK(BM_CreateAndDestroyBesideALiveInstance);
+
 // Keeps each benchmark's time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

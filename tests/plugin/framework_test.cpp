@@ -3,15 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "display/display_setup.h"
+#include "forms/application.h"
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/graphic_control.h"
+#include "forms/screen.h"
 #include "host/host_object.h"
 #include "host/memory_stream.h"
+#include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
 #include "plugin/popup_navigation.h"
 #include "plugin/test_plug.h"
 #include "plugin/xy_state.h"
+#include "text/font_aliases.h"
+#include "timers/anim_timer.h"
+#include "winsys/clock.h"
+#include "winsys/headless/headless.h"
+#include "winsys/host_api.h"
 
 namespace {
 
@@ -30,6 +44,236 @@ std::vector<TNativeVornexPlug*> Items(const TQuickList& list) {
     std::vector<TNativeVornexPlug*> items;
     for (int32_t i = 0; i < list.Count(); ++i) items.push_back(static_cast<TNativeVornexPlug*>(list[i]));
     return items;
+}
+
+// Whether the clock holds the callback: adding it again answers 2. A probe that did add it takes
+// it out again before anything can run it.
+bool OnClock(const TNotifyEvent& callback) {
+    const int32_t added = AnimAddCallback(callback);
+    if (added == 1) AnimRemoveCallback(callback);
+    return added == 2;
+}
+
+TNotifyEvent HintWatcher() {
+    return TNotifyEvent(&PlugHelper(), &TPlugHelper::WatchHint);
+}
+TNotifyEvent IdleOf(TNativeVornexPlug* plug) {
+    return TNotifyEvent(plug, &TNativeVornexPlug::IdleTick);
+}
+
+TEST(Framework, ServicesLiveFromTheFirstInstanceToTheLast) {
+    ASSERT_EQ(PlugHelper().FLiveList.Count(), 0);
+    EXPECT_FALSE(PlugFrameworkRunning());
+    const winsys::Cursor platformArrow = Screen->Cursors(crArrow);
+    host::HostObject host(0x4242);
+    {
+        Instance a(host, 1);
+        EXPECT_TRUE(PlugFrameworkRunning());
+        ASSERT_NE(FindFontAlias("P_Normal"), nullptr);
+        const winsys::Cursor drawnArrow = Screen->Cursors(crArrow);
+        EXPECT_NE(drawnArrow, platformArrow);
+        {
+            Instance b(host, 2);
+            EXPECT_EQ(Screen->Cursors(crArrow), drawnArrow); // started once
+        }
+        EXPECT_TRUE(PlugFrameworkRunning());
+        EXPECT_NE(FindFontAlias("P_Normal"), nullptr);
+        EXPECT_TRUE(Application->OnIdle.IsBoundTo(&PlugHelper()));
+    }
+    EXPECT_FALSE(PlugFrameworkRunning());
+    EXPECT_EQ(FindFontAlias("P_Normal"), nullptr);
+    EXPECT_EQ(Screen->Cursors(crArrow), platformArrow);
+    EXPECT_FALSE(Application->OnIdle);
+    EXPECT_FALSE(Application->OnHint);
+    EXPECT_FALSE(Application->OnGetMainFormHandle);
+    EXPECT_EQ(Application->Handle(), 0u);
+}
+
+TEST(Framework, ApplicationAdoptsTheHostWindows) {
+    // The host's main window (request 46) answers the main-window query; the window field of the
+    // host object becomes the application's window.
+    host::HostObject host(0x777);
+    Instance a(host);
+    EXPECT_EQ(Application->MainFormHandle(), 0x777u);
+    EXPECT_EQ(Application->Handle(), 0x777u);
+    EXPECT_TRUE(Application->MainFormOnTaskBar);
+}
+
+TEST(Framework, IdleGoesToTheFirstLiveInstance) {
+    host::HostObject host;
+    {
+        Instance a(host, 11), b(host, 12);
+        host.clear_log();
+        Application->Idle();
+        b->DestroyPlugin();
+        b.plug = nullptr;
+        Application->Idle();
+        const auto calls = host.dispatch_calls();
+        ASSERT_EQ(calls.size(), 2u);
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.tag, 11);
+            EXPECT_EQ(call.code, 59);
+            EXPECT_EQ(call.index, 0);
+            EXPECT_EQ(call.value, 0);
+        }
+        host.clear_log();
+    }
+    Application->Idle(); // nothing lives: the hook is gone and nothing is asked
+    EXPECT_TRUE(host.dispatch_calls().empty());
+}
+
+TEST(Framework, HintWatcherRunsWhileAnyEditorIsShown) {
+    host::HostObject host;
+    Instance a(host, 1), b(host, 2);
+    ASSERT_TRUE(AnimClockAvailable());
+    EXPECT_FALSE(OnClock(HintWatcher()));
+    a->HostCommand(0, 0, 0x1234);
+    b->HostCommand(0, 0, 0x5678);
+    EXPECT_TRUE(OnClock(HintWatcher()));
+    EXPECT_TRUE(OnClock(IdleOf(a.plug)));
+    EXPECT_TRUE(OnClock(IdleOf(b.plug)));
+    a->HostCommand(0, 0, 0);
+    EXPECT_TRUE(OnClock(HintWatcher()));
+    EXPECT_FALSE(OnClock(IdleOf(a.plug)));
+    EXPECT_TRUE(OnClock(IdleOf(b.plug)));
+    b->HostCommand(0, 0, 0);
+    EXPECT_FALSE(OnClock(HintWatcher()));
+    EXPECT_FALSE(OnClock(IdleOf(b.plug)));
+}
+
+TEST(Framework, DestroyingAShownEditorLeavesNothingOnTheClock) {
+    host::HostObject host;
+    Instance keep(host, 1);
+    TNotifyEvent idle; // taken while the instance lives; only compared afterwards
+    {
+        Instance a(host, 2);
+        idle = IdleOf(a.plug);
+        a->HostCommand(0, 0, 0x1234);
+        ASSERT_TRUE(OnClock(idle));
+    }
+    EXPECT_FALSE(OnClock(idle));
+    EXPECT_FALSE(OnClock(HintWatcher()));
+}
+
+// Two editor forms side by side on the headless screen, each with a hinted control, and a
+// stray form that belongs to no editor.
+class HintRouting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winsys::set_clock(&clock);
+        a.emplace(host_a, 1);
+        b.emplace(host_b, 2);
+        for (int i = 0; i < 3; ++i) {
+            forms[i] = new TForm(nullptr);
+            forms[i]->SetBounds(100 + 200 * i, 100, 150, 150);
+            controls[i] = new TGraphicControl(forms[i]);
+            controls[i]->SetParent(forms[i]);
+            controls[i]->SetBounds(10, 10, 50, 50);
+            forms[i]->Show();
+        }
+        controls[0]->SetHint(u"A|Alpha long");
+        controls[1]->SetHint(u"B|Beta long");
+        controls[2]->SetHint(u"Stray without bar");
+        (*a)->SetEditorForm(forms[0]);
+        (*b)->SetEditorForm(forms[1]);
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        SetCaptureControl(nullptr);
+        b.reset();
+        a.reset();
+        TComponent::Free(forms[2]);
+        winsys::set_clock(nullptr);
+    }
+    void PointAt(int form) {
+        winsys::headless::inject_mouse_move({100 + 200 * form + 20, 100 + 20});
+        Application->ProcessMessages();
+    }
+    // The screen point of a form's control, reached through the window tree.
+    winsys::ManualClock clock;
+    host::HostObject host_a, host_b;
+    std::optional<Instance> a, b;
+    TForm* forms[3]{};
+    TGraphicControl* controls[3]{};
+};
+
+TEST_F(HintRouting, LongPartGoesToTheEditorUnderTheMouse) {
+    (*a)->HostCommand(0, 0, 0x1);
+    (*b)->HostCommand(0, 0, 0x2);
+    const struct {
+        int form;
+        intptr_t to; // 1: a, 2: b
+        const char* text;
+    } cases[] = {{1, 2, "Beta long"}, {0, 1, "Alpha long"}, {2, 1, "Stray without bar"}, {1, 2, "Beta long"}};
+    for (const auto& c : cases) {
+        host_a.clear_log();
+        host_b.clear_log();
+        PointAt(c.form);
+        PlugHelper().WatchHint(nullptr);
+        EXPECT_EQ(Application->MouseControl(), controls[c.form]);
+        const auto got = (c.to == 1 ? host_a : host_b).hints();
+        ASSERT_EQ(got.size(), 1u) << c.form;
+        EXPECT_EQ(got[0], c.text);
+        EXPECT_TRUE((c.to == 1 ? host_b : host_a).hints().empty()) << c.form;
+    }
+}
+
+TEST_F(HintRouting, TheClockDeliversHintsOnlyWhileAnEditorIsShown) {
+    PointAt(1);
+    Application->SetHint(u"");
+    (*b)->HostCommand(0, 0, 0x2);
+    // The watcher runs on the clock: pump until the hint arrived.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (host_b.hints().empty() && std::chrono::steady_clock::now() < end) {
+        clock.advance_ms(17);
+        winsys_pump(5);
+    }
+    ASSERT_FALSE(host_b.hints().empty());
+    EXPECT_EQ(host_b.hints().back(), "Beta long");
+    (*b)->HostCommand(0, 0, 0);
+    host_b.clear_log();
+    Application->SetHint(u"X|gone"); // no editor open: the router stays quiet
+    EXPECT_TRUE(host_a.hints().empty());
+    EXPECT_TRUE(host_b.hints().empty());
+}
+
+TEST_F(HintRouting, CaptureKeepsTheHint) {
+    (*a)->HostCommand(0, 0, 0x1);
+    PointAt(0);
+    PlugHelper().WatchHint(nullptr);
+    SetCaptureControl(controls[0]);
+    host_a.clear_log();
+    PointAt(1);
+    PlugHelper().WatchHint(nullptr);
+    EXPECT_EQ(Application->MouseControl(), controls[0]);
+    EXPECT_TRUE(host_a.hints().empty());
+}
+
+TEST_F(HintRouting, AControlInsideTheEditorWindowCounts) {
+    // Not owned by b's form, but inside the window that b's editor handle names.
+    (*a)->HostCommand(0, 0, 0x1);
+    (*b)->HostCommand(0, 0, 0x2);
+    (*b)->SetEditorForm(nullptr);
+    forms[1] = nullptr;
+    TForm* panelHost = new TForm(nullptr);
+    TOwned<TForm> holder(panelHost);
+    panelHost->SetBounds(300, 100, 150, 150);
+    auto* inner = new TGraphicControl(nullptr);
+    TOwned<TGraphicControl> innerHolder(inner);
+    inner->SetParent(panelHost);
+    inner->SetBounds(10, 10, 50, 50);
+    inner->SetHint(u"|Inner");
+    panelHost->Show();
+    (*b)->FEditorHandle = panelHost->Handle();
+    Application->ProcessMessages();
+    host_b.clear_log();
+    PointAt(1);
+    PlugHelper().WatchHint(nullptr);
+    ASSERT_EQ(Application->MouseControl(), inner);
+    ASSERT_EQ(host_b.hints().size(), 1u);
+    EXPECT_EQ(host_b.hints()[0], "Inner");
+    inner->SetParent(nullptr);
+    (*b)->FEditorHandle = 0;
 }
 
 TEST(Framework, LiveListInCreationOrder) {

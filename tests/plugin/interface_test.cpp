@@ -10,6 +10,7 @@
 
 #include "host/ticker.h"
 #include "plug_fixture.h"
+#include "winsys/headless/headless.h"
 
 namespace {
 
@@ -156,14 +157,42 @@ TEST_F(InterfaceTest, QueryNames) {
     }
 }
 
-TEST_F(InterfaceTest, EditorGeometryAtDesignedScale) {
-    int32_t size[4] = {-1, -1, -1, -1};
-    int32_t record[3] = {-7, -7, -7};
-    EXPECT_EQ(plug.host_command(5, reinterpret_cast<intptr_t>(size), reinterpret_cast<intptr_t>(record)), 0);
-    EXPECT_EQ(std::vector<int32_t>(size, size + 4), (std::vector<int32_t>{239, 239, 239, 352}));
-    EXPECT_EQ(record[0], -7);
-    EXPECT_EQ(record[1], 113);
-    EXPECT_EQ(record[2], -7);
+TEST(Interface, EditorGeometryFollowsTheScreenDensity) {
+    // The density is read when the first instance starts the library's display metrics.
+    const struct {
+        int32_t dpi;
+        std::vector<int32_t> size;
+        int32_t height;
+    } cases[] = {
+        {96, {239, 239, 239, 352}, 113},
+        {120, {298, 298, 298, 440}, 141}, // 1.25: 298.75 rounds down
+        {144, {358, 358, 358, 528}, 169}, // 1.5: the exact halves round down
+        {192, {478, 478, 478, 704}, 226},
+        {250, {478, 478, 478, 704}, 226}, // capped at 202 on a 1080 high desktop, then 2.0
+    };
+    ASSERT_TRUE(PlugLibrary().is_open()) << PlugLibrary().error();
+    for (const auto& c : cases) {
+        winsys::headless::ScreenConfig screen;
+        winsys::Monitor monitor;
+        monitor.bounds = {0, 0, 1920, 1080};
+        monitor.work_area = monitor.bounds;
+        monitor.dpi_x = monitor.dpi_y = c.dpi;
+        monitor.primary = true;
+        screen.monitors = {monitor};
+        ASSERT_TRUE(winsys::headless::configure_screen(screen));
+        host::HostObject host;
+        host::PluginInstance plug = PlugLibrary().create(host, 3);
+        ASSERT_TRUE(plug);
+        int32_t size[4] = {-1, -1, -1, -1};
+        int32_t record[3] = {-7, -7, -7};
+        EXPECT_EQ(plug.host_command(5, reinterpret_cast<intptr_t>(size), reinterpret_cast<intptr_t>(record)),
+                  0);
+        EXPECT_EQ(std::vector<int32_t>(size, size + 4), c.size) << c.dpi;
+        EXPECT_EQ(record[0], -7);
+        EXPECT_EQ(record[1], c.height) << c.dpi;
+        EXPECT_EQ(record[2], -7);
+    }
+    winsys::headless::configure_screen({});
 }
 
 TEST_F(InterfaceTest, PopupNavigationWithoutPopupAnswersZero) {
