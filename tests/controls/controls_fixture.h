@@ -69,6 +69,24 @@ protected:
     winsys::ManualClock clock;
 };
 
+// A form at (100, 100), 300 x 200, holding a pattern panel that is the paint root; MakeRootForm
+// builds it, TearDown frees it before the queue is pumped for the last time.
+class RootFormTest : public QuickTest {
+protected:
+    void MakeRootForm(TRect rootBounds, TPixelColor base) {
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        root = new TestPanel(form.get(), form.get(), rootBounds, base);
+        root->SetPaintRoot(true);
+    }
+    void TearDown() override {
+        form.reset();
+        QuickTest::TearDown();
+    }
+    TOwned<TForm> form;
+    TestPanel* root = nullptr;
+};
+
 // The pixels of a window as last painted, one row after the other.
 inline std::vector<std::uint32_t> WindowPixels(TWinControl* control) {
     return winsys::headless::window_pixels(control->WindowHandle());
