@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "forms/control.h"
+#include "winsys/types.h"
 
 using TQuickFlags = std::uint32_t;
 
@@ -37,4 +38,10 @@ inline void ApplyQuickFlagStyles(TControlStyle& style, TQuickFlags flags) {
     style.Set(csQuickTransparent, (flags & qfTransparent) != 0);
     style.Set(csOpaque, (flags & qfTransparent) == 0);
     style.Set(csNoStdEvents, (flags & qfSolid) == 0);
+}
+
+// The window style that follows the flags: a paint root draws its quick children itself, so it
+// must not be clipped by their windows.
+inline std::uint32_t QuickWindowStyle(std::uint32_t style, TQuickFlags flags) {
+    return (flags & qfPaintRoot) ? style & ~winsys::style::ClipChildren : style | winsys::style::ClipChildren;
 }

@@ -46,13 +46,7 @@ void TQuickWinControl::QuickFlagsChanged(TQuickFlags) {
 void TQuickWinControl::ApplyQuickWindowStyle() {
     if (!HandleAllocated()) return;
     const winsys::Wnd h = WindowHandle();
-    std::uint32_t style = winsys::window_style(h);
-    // A paint root draws its quick children itself, so it must not be clipped by their windows.
-    if (FQuickFlags & qfPaintRoot)
-        style &= ~winsys::style::ClipChildren;
-    else
-        style |= winsys::style::ClipChildren;
-    winsys::set_window_style(h, style);
+    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), FQuickFlags));
     if ((ControlStyle.Contains(csAcceptsControls) || (FQuickFlags & qfTouchHitTest)) &&
         GuiSettings().InputDeviceType > 1)
         winsys::register_touch_window(h, true);

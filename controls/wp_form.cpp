@@ -125,14 +125,9 @@ void TCustomWPForm::SetBounds(int left, int top, int width, int height) {
 void TCustomWPForm::ApplyQuickWindowStyle() {
     const winsys::Wnd h = WindowHandle();
     if (!h) return;
-    std::uint32_t style = winsys::window_style(h);
     std::uint32_t ex = winsys::window_ex_style(h);
-    if (FQuickFlags & qfPaintRoot)
-        style &= ~winsys::style::ClipChildren;
-    else
-        style |= winsys::style::ClipChildren;
     ex = IsSolid() ? ex & ~winsys::ex_style::Transparent : ex | winsys::ex_style::Transparent;
-    winsys::set_window_style(h, style);
+    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), FQuickFlags));
     winsys::set_window_ex_style(h, ex);
     if (GuiSettings().InputDeviceType > 1) winsys::register_touch_window(h, true);
 }

@@ -92,8 +92,7 @@ void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, 
     rect = TQuickTextRect{req.Left + clip.Left, req.Top + base, req.Right + clip.Left, req.Bottom + base};
 }
 
-void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text, double x, double y,
-                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha) {
+TQuickTextRect QuickTextPointRect(double x, double y, std::uint32_t flags) {
     TQuickTextRect r;
     switch (flags & GLY_HALIGN_MASK) {
     case GLY_RIGHT:
@@ -113,5 +112,11 @@ void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text,
         r.Top = y - kPointBox, r.Bottom = y + kPointBox;
     else
         r.Top = y, r.Bottom = y + kPointBox;
+    return r;
+}
+
+void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text, double x, double y,
+                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha) {
+    TQuickTextRect r = QuickTextPointRect(x, y, flags);
     DrawQuickText(surface, font, text, r, flags, colour, alpha);
 }

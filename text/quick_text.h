@@ -21,7 +21,12 @@ struct TQuickTextRect {
 void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
 
-// Single line at a point: the alignment bits pick the side the text grows to.
+// The rectangle a text at a point is laid out in: it reaches far from the point on the sides the
+// alignment bits let the text grow to.
+TQuickTextRect QuickTextPointRect(double x, double y, std::uint32_t flags);
+
+// Single line at a point (in QuickTextPointRect): the alignment bits pick the side the text grows
+// to.
 void DrawQuickTextA(TDIB& surface, TQuickFont& font, const std::u16string& text, double x, double y,
                     std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
 

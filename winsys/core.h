@@ -190,6 +190,15 @@ struct Core {
 Core& core();
 using Lock = std::unique_lock<std::recursive_mutex>;
 
+// One field of a live window's record, read under the lock; T{} when there is no such window.
+template <class T>
+T window_field(Wnd window, T WindowRec::*field) {
+    Core& c = core();
+    Lock lock(c.m);
+    const WindowRec* w = c.find(window);
+    return w ? w->*field : T{};
+}
+
 // The calling thread's queue, made on first use; nullptr once the thread's queue has ended (at
 // process exit that is before static objects go) or the core is closed.
 ThreadQueue* current_queue();

@@ -582,10 +582,7 @@ bool register_touch_window(Wnd window, bool enable) {
 }
 
 bool is_touch_window(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w != nullptr && w->touch;
+    return window_field(window, &WindowRec::touch);
 }
 
 bool touch_input_info(LParam handle, std::uint32_t count, TouchInput* out) {

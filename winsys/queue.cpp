@@ -135,6 +135,17 @@ bool mouse_hooks_discard(ThreadQueue& q, const Message& m) {
     return discard;
 }
 
+// Gives the hook an id and adds it to this thread's queue; 0 when the thread has none.
+HookId add_hook(Hook h) {
+    Core& c = core();
+    ThreadQueue* q = current_queue();
+    if (q == nullptr) return 0;
+    Lock lock(c.m);
+    h.id = c.next_hook++;
+    q->hooks.push_back(std::move(h));
+    return q->hooks.back().id;
+}
+
 } // namespace
 
 bool post_message(Wnd window, Msg message, WParam wparam, LParam lparam) {
@@ -408,28 +419,16 @@ bool kill_timer(Wnd window, std::uintptr_t id) {
 
 HookId add_call_window_proc_hook(CallWindowProcHook hook) {
     if (!hook) return 0;
-    Core& c = core();
-    ThreadQueue* q = current_queue();
-    if (q == nullptr) return 0;
-    Lock lock(c.m);
     Hook h;
-    h.id = c.next_hook++;
     h.call_proc = std::move(hook);
-    q->hooks.push_back(std::move(h));
-    return q->hooks.back().id;
+    return add_hook(std::move(h));
 }
 
 HookId add_mouse_hook(MouseHook hook) {
     if (!hook) return 0;
-    Core& c = core();
-    ThreadQueue* q = current_queue();
-    if (q == nullptr) return 0;
-    Lock lock(c.m);
     Hook h;
-    h.id = c.next_hook++;
     h.mouse = std::move(hook);
-    q->hooks.push_back(std::move(h));
-    return q->hooks.back().id;
+    return add_hook(std::move(h));
 }
 
 bool remove_hook(HookId id) {

@@ -253,10 +253,7 @@ bool is_window(Wnd window) {
 }
 
 bool is_message_only(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w != nullptr && w->message_only;
+    return window_field(window, &WindowRec::message_only);
 }
 
 bool is_window_visible(Wnd window) {
@@ -404,10 +401,7 @@ bool move_window(Wnd window, const TRect& bounds, bool repaint) {
 }
 
 TRect window_bounds(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->bounds : TRect{};
+    return window_field(window, &WindowRec::bounds);
 }
 
 TRect window_rect(Wnd window) {
@@ -451,10 +445,7 @@ TPoint map_point(Wnd from, Wnd to, TPoint p) {
 }
 
 Wnd parent_window(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->parent : 0;
+    return window_field(window, &WindowRec::parent);
 }
 
 Wnd set_parent(Wnd window, Wnd parent) {
@@ -495,10 +486,7 @@ Wnd set_parent(Wnd window, Wnd parent) {
 }
 
 Wnd owner_window(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->owner : 0;
+    return window_field(window, &WindowRec::owner);
 }
 
 Wnd root_window(Wnd window) {
@@ -520,10 +508,7 @@ bool is_child(Wnd parent, Wnd window) {
 }
 
 std::vector<Wnd> child_windows(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->children : std::vector<Wnd>{};
+    return window_field(window, &WindowRec::children);
 }
 
 std::vector<Wnd> top_level_windows() {
@@ -577,17 +562,11 @@ Wnd child_window_from_point(Wnd parent, TPoint client) {
 }
 
 std::uint32_t window_style(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->style : 0;
+    return window_field(window, &WindowRec::style);
 }
 
 std::uint32_t window_ex_style(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->ex_style : 0;
+    return window_field(window, &WindowRec::ex_style);
 }
 
 bool set_window_style(Wnd window, std::uint32_t value) {
@@ -630,17 +609,11 @@ bool set_window_text(Wnd window, std::u16string_view text) {
 }
 
 std::u16string window_text(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->title : std::u16string{};
+    return window_field(window, &WindowRec::title);
 }
 
 std::u16string window_class_name(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->class_name : std::u16string{};
+    return window_field(window, &WindowRec::class_name);
 }
 
 bool set_user_data(Wnd window, void* data) {
@@ -671,10 +644,7 @@ WindowProc set_window_proc(Wnd window, WindowProc proc) {
 }
 
 WindowProc window_proc(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->proc : nullptr;
+    return window_field(window, &WindowRec::proc);
 }
 
 LResult default_window_proc(Wnd window, Msg message, WParam wparam, LParam lparam) {
@@ -737,10 +707,7 @@ LResult default_window_proc(Wnd window, Msg message, WParam wparam, LParam lpara
 }
 
 ThreadId window_thread(Wnd window) {
-    Core& c = core();
-    Lock lock(c.m);
-    WindowRec* w = c.find(window);
-    return w ? w->thread : 0;
+    return window_field(window, &WindowRec::thread);
 }
 
 bool embed_in_native(Wnd window, std::uint64_t native_parent) {

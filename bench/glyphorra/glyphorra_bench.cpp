@@ -58,6 +58,54 @@ GlyTextRequest Request(std::vector<std::uint32_t>& pixels) {
     return q;
 }
 
+// FreeType with a face of the benchmark font, freed at the end of the benchmark.
+struct FreeTypeFace {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FreeTypeFace() {
+        FT_Init_FreeType(&lib);
+        FT_New_Face(lib, L().Font.c_str(), 0, &face);
+    }
+    ~FreeTypeFace() {
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+    }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    void SetPixelHeight() { FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kPixelHeight * 64), 72, 72); }
+};
+
+// Cairo drawing the benchmark text in white with the benchmark face and size.
+struct CairoText {
+    FreeTypeFace ft;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(ft.face, 0);
+    cairo_font_extents_t ext{};
+    CairoText() {
+        cairo_set_font_face(cr, ff);
+        cairo_set_font_size(cr, kPixelHeight);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_font_extents(cr, &ext);
+    }
+    ~CairoText() {
+        cairo_destroy(cr);
+        cairo_font_face_destroy(ff);
+        cairo_surface_destroy(surface);
+    }
+    CairoText(const CairoText&) = delete;
+    CairoText& operator=(const CairoText&) = delete;
+    void Draw() {
+        cairo_move_to(cr, 4, 4 + ext.ascent);
+        cairo_show_text(cr, kText8);
+    }
+    // Finishes the drawing so that its time is counted.
+    void Flush() {
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+};
+
 void BM_CachedText(benchmark::State& state) {
     if (L().Font.empty()) return state.SkipWithError("font cache not available");
     GlyFontParams p{static_cast<float>(kPixelHeight),          1, 0, 0, 0, 1, GLY_FILTER_NONE,
@@ -104,48 +152,25 @@ void DrawFresh(FT_Face face, std::vector<std::uint32_t>& pixels) {
 
 void BM_FreeTypeFresh(benchmark::State& state) {
     if (L().Font.empty()) return state.SkipWithError("font not found");
-    FT_Library lib;
-    FT_Init_FreeType(&lib);
-    FT_Face face;
-    FT_New_Face(lib, L().Font.c_str(), 0, &face);
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kPixelHeight * 64), 72, 72);
+    FreeTypeFace ft;
+    ft.SetPixelHeight();
     std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
     for (auto _ : state) {
-        DrawFresh(face, pixels);
+        DrawFresh(ft.face, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * (sizeof kText8 - 1));
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_FreeTypeFresh);
 
 void BM_CairoText(benchmark::State& state) {
     if (L().Font.empty()) return state.SkipWithError("font not found");
-    FT_Library lib;
-    FT_Init_FreeType(&lib);
-    FT_Face face;
-    FT_New_Face(lib, L().Font.c_str(), 0, &face);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
-    cairo_set_font_face(cr, ff);
-    cairo_set_font_size(cr, kPixelHeight);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_font_extents_t ext;
-    cairo_font_extents(cr, &ext);
+    CairoText cairo;
     for (auto _ : state) {
-        cairo_move_to(cr, 4, 4 + ext.ascent);
-        cairo_show_text(cr, kText8);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        cairo.Draw();
+        cairo.Flush();
     }
     state.SetItemsProcessed(state.iterations() * (sizeof kText8 - 1));
-    cairo_destroy(cr);
-    cairo_font_face_destroy(ff);
-    cairo_surface_destroy(surface);
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_CairoText);
 
@@ -156,18 +181,7 @@ void BM_OursPerCairo(benchmark::State& state) {
     GlyFontParams p{static_cast<float>(kPixelHeight), 1, 0, 0, 0, 1, GLY_FILTER_NONE, GLY_HINT_DEFAULT, 0};
     GlyCachedFont* font = L().Acquire(L().Font.c_str(), &p);
     std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
-    FT_Library lib;
-    FT_Init_FreeType(&lib);
-    FT_Face face;
-    FT_New_Face(lib, L().Font.c_str(), 0, &face);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
-    cairo_set_font_face(cr, ff);
-    cairo_set_font_size(cr, kPixelHeight);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_font_extents_t ext;
-    cairo_font_extents(cr, &ext);
+    CairoText cairo;
     using Clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
     for (auto _ : state) {
@@ -178,22 +192,13 @@ void BM_OursPerCairo(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(pixels.data());
         const auto t1 = Clock::now();
-        for (int i = 0; i < 8; ++i) {
-            cairo_move_to(cr, 4, 4 + ext.ascent);
-            cairo_show_text(cr, kText8);
-        }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        for (int i = 0; i < 8; ++i) cairo.Draw();
+        cairo.Flush();
         const auto t2 = Clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["ours_per_cairo"] = theirs > 0 ? ours / theirs : 0;
-    cairo_destroy(cr);
-    cairo_font_face_destroy(ff);
-    cairo_surface_destroy(surface);
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
     font->Release();
 }
 BENCHMARK(BM_OursPerCairo);
@@ -204,11 +209,8 @@ void BM_FreshPerCached(benchmark::State& state) {
     GlyFontParams p{static_cast<float>(kPixelHeight), 1, 0, 0, 0, 1, GLY_FILTER_NONE, GLY_HINT_DEFAULT, 0};
     GlyCachedFont* font = L().Acquire(L().Font.c_str(), &p);
     std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFF202020);
-    FT_Library lib;
-    FT_Init_FreeType(&lib);
-    FT_Face face;
-    FT_New_Face(lib, L().Font.c_str(), 0, &face);
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kPixelHeight * 64), 72, 72);
+    FreeTypeFace ft;
+    ft.SetPixelHeight();
     using Clock = std::chrono::steady_clock;
     double cached = 0, fresh = 0;
     for (auto _ : state) {
@@ -219,15 +221,13 @@ void BM_FreshPerCached(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(pixels.data());
         const auto t1 = Clock::now();
-        for (int i = 0; i < 4; ++i) DrawFresh(face, pixels);
+        for (int i = 0; i < 4; ++i) DrawFresh(ft.face, pixels);
         benchmark::DoNotOptimize(pixels.data());
         const auto t2 = Clock::now();
         cached += std::chrono::duration<double>(t1 - t0).count();
         fresh += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["fresh_per_cached"] = cached > 0 ? fresh / cached : 0;
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
     font->Release();
 }
 BENCHMARK(BM_FreshPerCached);

@@ -110,16 +110,14 @@ BlendRow(std::uint32_t* d, const std::uint32_t* colours, const agg::int8u* cover
     for (int i = 0; i < len; ++i) d[i] = Over(d[i], colours[i], covers[i]);
 }
 
-// Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
-// premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
-// is opaque, so fully covered runs are copied.
-template <class Gen>
-void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
-                std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
-                const Gen& gen) {
+// Calls fn(d, x, y, len, covers, run) for each span of the rasteriser's coverage, cut to the clip
+// box [x1, x2) x [y1, y2); d points at the span's first pixel. run: the span is len pixels of the
+// one cover value *covers.
+template <class SpanFn>
+void ForEachClippedSpan(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer, int x1, int y1,
+                        int x2, int y2, const SpanFn& fn) {
     if (!ras.rewind_scanlines()) return;
     sl.reset(ras.min_x(), ras.max_x());
-    std::vector<agg::int8u> solid;
     while (ras.sweep_scanline(sl)) {
         const int y = sl.y();
         if (y < y1 || y >= y2) continue;
@@ -138,26 +136,38 @@ void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
             }
             len = std::min(len, x2 - x);
             if (len <= 0) continue;
-            std::uint32_t* d = row + x;
-            if (run && *covers == 255 && opaque) {
-                // Opaque colours over full cover are the result itself.
-                gen(d, x, y, static_cast<unsigned>(len));
-                continue;
-            }
-            if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
-            gen(colours.data(), x, y, static_cast<unsigned>(len));
-            if (run) {
-                solid.assign(static_cast<std::size_t>(len), *covers);
-                covers = solid.data();
-            } else if (len < 8) {
-                // Edge spans are mostly a pixel or two: not worth the vector call.
-                for (int i = 0; i < len; ++i)
-                    d[i] = Over(d[i], colours[static_cast<std::size_t>(i)], covers[i]);
-                continue;
-            }
-            BlendRow(d, colours.data(), covers, len);
+            fn(row + x, x, y, len, covers, run);
         }
     }
+}
+
+// Renders the rasteriser's coverage with colours from gen(out, x, y, len), source over the
+// premultiplied pixels, inside the clip box [x1, x2) x [y1, y2). opaque: every colour gen makes
+// is opaque, so fully covered runs are copied.
+template <class Gen>
+void BlendSpans(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer,
+                std::vector<std::uint32_t>& colours, int x1, int y1, int x2, int y2, bool opaque,
+                const Gen& gen) {
+    std::vector<agg::int8u> solid;
+    const auto blend = [&](std::uint32_t* d, int x, int y, int len, const agg::int8u* covers, bool run) {
+        if (run && *covers == 255 && opaque) {
+            // Opaque colours over full cover are the result itself.
+            gen(d, x, y, static_cast<unsigned>(len));
+            return;
+        }
+        if (colours.size() < static_cast<std::size_t>(len)) colours.resize(static_cast<std::size_t>(len));
+        gen(colours.data(), x, y, static_cast<unsigned>(len));
+        if (run) {
+            solid.assign(static_cast<std::size_t>(len), *covers);
+            covers = solid.data();
+        } else if (len < 8) {
+            // Edge spans are mostly a pixel or two: not worth the vector call.
+            for (int i = 0; i < len; ++i) d[i] = Over(d[i], colours[static_cast<std::size_t>(i)], covers[i]);
+            return;
+        }
+        BlendRow(d, colours.data(), covers, len);
+    };
+    ForEachClippedSpan(ras, sl, buffer, x1, y1, x2, y2, blend);
 }
 
 __attribute__((target_clones("avx2", "sse4.1", "default"))) void
@@ -169,45 +179,26 @@ BlendRowSolid(std::uint32_t* d, std::uint32_t colour, const agg::int8u* covers, 
 // blended as a whole.
 void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& buffer, int x1, int y1, int x2,
                 int y2, std::uint32_t colour) {
-    if (!ras.rewind_scanlines()) return;
-    sl.reset(ras.min_x(), ras.max_x());
     const bool opaque = colour >= 0xFF000000u;
-    while (ras.sweep_scanline(sl)) {
-        const int y = sl.y();
-        if (y < y1 || y >= y2) continue;
-        auto* row = reinterpret_cast<std::uint32_t*>(buffer.row_ptr(y));
-        unsigned spans = sl.num_spans();
-        for (auto span = sl.begin(); spans-- > 0; ++span) {
-            const bool run = span->len < 0;
-            int x = span->x;
-            int len = run ? -span->len : span->len;
-            const agg::int8u* covers = span->covers;
-            if (x < x1) {
-                if (!run) covers += x1 - x;
-                len -= x1 - x;
-                x = x1;
-            }
-            len = std::min(len, x2 - x);
-            if (len <= 0) continue;
-            std::uint32_t* d = row + x;
-            if (!run) {
-                // Edge spans are mostly a pixel or two: not worth the vector call.
-                if (len < 8) {
-                    for (int i = 0; i < len; ++i) d[i] = Over(d[i], colour, covers[i]);
-                } else {
-                    BlendRowSolid(d, colour, covers, len);
-                }
-                continue;
-            }
-            const std::uint32_t c = MulBytes(colour, *covers);
-            if (opaque && *covers == 255) {
-                std::fill(d, d + len, c);
+    const auto blend = [&](std::uint32_t* d, int, int, int len, const agg::int8u* covers, bool run) {
+        if (!run) {
+            // Edge spans are mostly a pixel or two: not worth the vector call.
+            if (len < 8) {
+                for (int i = 0; i < len; ++i) d[i] = Over(d[i], colour, covers[i]);
             } else {
-                const std::uint32_t keep = 255 - (c >> 24);
-                for (int i = 0; i < len; ++i) d[i] = c + MulBytes(d[i], keep);
+                BlendRowSolid(d, colour, covers, len);
             }
+            return;
         }
-    }
+        const std::uint32_t c = MulBytes(colour, *covers);
+        if (opaque && *covers == 255) {
+            std::fill(d, d + len, c);
+        } else {
+            const std::uint32_t keep = 255 - (c >> 24);
+            for (int i = 0; i < len; ++i) d[i] = c + MulBytes(d[i], keep);
+        }
+    };
+    ForEachClippedSpan(ras, sl, buffer, x1, y1, x2, y2, blend);
 }
 
 // The ramp as premultiplied colours, in the shape the gradient span generator asks for.

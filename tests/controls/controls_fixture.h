@@ -34,37 +34,26 @@ inline void FillPattern(TDIB& dib, int w, int h, TPixelColor base) {
             *reinterpret_cast<std::uint32_t*>(dib.PixelAddress(x, y)) = Pattern(base, x, y);
 }
 
-class TestBox : public TQuickGraphicControl {
+// A quick control of the given kind that paints the pattern and counts its paints.
+template <class Control>
+class PatternControl : public Control {
 public:
-    TestBox(TComponent* owner, TWinControl* parent, TRect bounds, TPixelColor base, int alpha = 256)
-        : TQuickGraphicControl(owner), Base(base) {
-        FPaintAlpha = alpha;
-        SetBoundsRect(bounds);
-        SetParent(parent);
+    PatternControl(TComponent* owner, TWinControl* parent, TRect bounds, TPixelColor base, int alpha = 256)
+        : Control(owner), Base(base) {
+        this->FPaintAlpha = alpha;
+        this->SetBoundsRect(bounds);
+        this->SetParent(parent);
     }
     void Paint() override {
         ++Paints;
-        FillPattern(*QuickCanvas()->DIB, Width(), Height(), Base);
+        FillPattern(*this->QuickCanvas()->DIB, this->Width(), this->Height(), Base);
     }
     TPixelColor Base;
     int Paints = 0;
 };
 
-class TestPanel : public TQuickCustomControl {
-public:
-    TestPanel(TComponent* owner, TWinControl* parent, TRect bounds, TPixelColor base, int alpha = 256)
-        : TQuickCustomControl(owner), Base(base) {
-        FPaintAlpha = alpha;
-        SetBoundsRect(bounds);
-        SetParent(parent);
-    }
-    void Paint() override {
-        ++Paints;
-        FillPattern(*QuickCanvas()->DIB, Width(), Height(), Base);
-    }
-    TPixelColor Base;
-    int Paints = 0;
-};
+using TestBox = PatternControl<TQuickGraphicControl>;
+using TestPanel = PatternControl<TQuickCustomControl>;
 
 class QuickTest : public ::testing::Test {
 protected:
@@ -78,6 +67,24 @@ protected:
     }
     void Pump() { Application->ProcessMessages(); }
     winsys::ManualClock clock;
+};
+
+// A form at (100, 100), 300 x 200, holding a pattern panel that is the paint root; MakeRootForm
+// builds it, TearDown frees it before the queue is pumped for the last time.
+class RootFormTest : public QuickTest {
+protected:
+    void MakeRootForm(TRect rootBounds, TPixelColor base) {
+        form = MakeOwned<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        root = new TestPanel(form.get(), form.get(), rootBounds, base);
+        root->SetPaintRoot(true);
+    }
+    void TearDown() override {
+        form.reset();
+        QuickTest::TearDown();
+    }
+    TOwned<TForm> form;
+    TestPanel* root = nullptr;
 };
 
 // The pixels of a window as last painted, one row after the other.

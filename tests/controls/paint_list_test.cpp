@@ -12,14 +12,11 @@ using winsys::Region;
 // A paint root with opaque and translucent, windowed and window-less controls:
 //   window-less, bottom to top: H (hidden behind A), A, B (over part of A), D, C (translucent, over D)
 //   windowed: W1 (opaque, holding W1a), W2 (translucent, over part of W1)
-class PaintRootTree : public QuickTest {
+class PaintRootTree : public RootFormTest {
 protected:
     void SetUp() override {
-        QuickTest::SetUp();
-        form = MakeOwned<TForm>(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 200, 150), 0x203040);
-        root->SetPaintRoot(true);
+        RootFormTest::SetUp();
+        MakeRootForm(Rect(0, 0, 200, 150), 0x203040);
         h = new TestBox(form.get(), root, Rect(12, 12, 22, 22), 0x808000);
         a = new TestBox(form.get(), root, Rect(10, 10, 60, 50), 0xC00000);
         b = new TestBox(form.get(), root, Rect(30, 20, 80, 60), 0x00C000);
@@ -30,10 +27,6 @@ protected:
         w2 = new TestPanel(form.get(), root, Rect(60, 90, 120, 130), 0xFF00FF, 128);
         form->Show();
         Pump();
-    }
-    void TearDown() override {
-        form.reset();
-        QuickTest::TearDown();
     }
 
     const TQuickPaintList& ListOf(TQuickCustomControl* control) {
@@ -88,8 +81,6 @@ protected:
         return out;
     }
 
-    TOwned<TForm> form;
-    TestPanel* root = nullptr;
     TestBox *h = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *w1a = nullptr;
     TestPanel *w1 = nullptr, *w2 = nullptr;
 };

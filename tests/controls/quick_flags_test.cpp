@@ -133,25 +133,16 @@ TEST(DisabledFade, AControlNotShowingJumpsToTheEnd) {
     EXPECT_EQ(g.FPaintAlpha, 256);
 }
 
-class QuickMouse : public QuickTest {
+class QuickMouse : public RootFormTest {
 protected:
     void SetUp() override {
-        QuickTest::SetUp();
-        form = MakeOwned<TForm>(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
-        root->SetPaintRoot(true);
+        RootFormTest::SetUp();
+        MakeRootForm(Rect(0, 0, 300, 200), 0x101010);
         box = new TestBox(form.get(), root, Rect(10, 10, 50, 50), 0x808080);
         other = new TestPanel(form.get(), root, Bounds(100, 10, 50, 50), 0x404040);
         form->Show();
         Pump();
     }
-    void TearDown() override {
-        form.reset();
-        QuickTest::TearDown();
-    }
-    TOwned<TForm> form;
-    TestPanel* root = nullptr;
     TestPanel* other = nullptr;
     TestBox* box = nullptr;
 };

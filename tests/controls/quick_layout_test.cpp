@@ -9,14 +9,11 @@ namespace {
 
 using namespace controls_test;
 
-class Layout : public QuickTest {
+class Layout : public RootFormTest {
 protected:
     void SetUp() override {
-        QuickTest::SetUp();
-        form = MakeOwned<TForm>(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
-        root->SetPaintRoot(true);
+        RootFormTest::SetUp();
+        MakeRootForm(Rect(0, 0, 300, 200), 0x101010);
         a = new TestBox(form.get(), root, Bounds(10, 10, 20, 20), 0x800000);
         b = new TestBox(form.get(), root, Bounds(100, 50, 30, 30), 0x008000);
         pinned = new TestBox(form.get(), root, Bounds(250, 150, 40, 40), 0x000080);
@@ -24,12 +21,6 @@ protected:
         form->Show();
         Pump();
     }
-    void TearDown() override {
-        form.reset();
-        QuickTest::TearDown();
-    }
-    TOwned<TForm> form;
-    TestPanel* root = nullptr;
     TestBox *a = nullptr, *b = nullptr, *pinned = nullptr;
 };
 

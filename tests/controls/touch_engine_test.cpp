@@ -22,15 +22,12 @@ public:
     }
 };
 
-class Touch : public QuickTest {
+class Touch : public RootFormTest {
 protected:
     void SetUp() override {
-        QuickTest::SetUp();
+        RootFormTest::SetUp();
         GuiSettings().InputDeviceType = 2; // a touch screen: windows take raw touch
-        form = MakeOwned<TForm>(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
-        root->SetPaintRoot(true);
+        MakeRootForm(Rect(0, 0, 300, 200), 0x101010);
         root->ControlStyle.Include(csAcceptsControls);
         left = new Finger(form.get(), root, Rect(10, 10, 50, 50), 0x808080);
         right = new Finger(form.get(), root, Bounds(100, 10, 50, 50), 0x808080);
@@ -43,7 +40,7 @@ protected:
     void TearDown() override {
         form.reset();
         GuiSettings().InputDeviceType = 0;
-        QuickTest::TearDown();
+        RootFormTest::TearDown();
     }
     // Screen point in hundredths of a pixel.
     static winsys::TouchInput In(std::uint32_t id, int x, int y, std::uint32_t flags) {
@@ -58,8 +55,6 @@ protected:
         ASSERT_TRUE(winsys::headless::inject_touch(inputs));
         Pump();
     }
-    TOwned<TForm> form;
-    TestPanel* root = nullptr;
     Finger *left = nullptr, *right = nullptr, *plain = nullptr;
 };
 
@@ -195,7 +190,7 @@ TEST_F(Touch, TravelIsMeasuredFromTheTakenStart) {
 
 // Without raw touch the system turns touch into mouse input, which controls that take touch
 // themselves must not see twice.
-class TouchAsMouse : public QuickTest {
+class TouchAsMouse : public RootFormTest {
 protected:
     struct Presses : TestBox {
         using TestBox::TestBox;
@@ -206,20 +201,13 @@ protected:
         }
     };
     void SetUp() override {
-        QuickTest::SetUp();
-        form = MakeOwned<TForm>(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        root = new TestPanel(form.get(), form.get(), Rect(0, 0, 300, 200), 0x101010);
-        root->SetPaintRoot(true);
+        RootFormTest::SetUp();
+        MakeRootForm(Rect(0, 0, 300, 200), 0x101010);
         taker = new Presses(form.get(), root, Bounds(10, 10, 50, 50), 0x808080);
         taker->ControlStyle.Include(csTouch);
         mouse_only = new Presses(form.get(), root, Bounds(100, 10, 50, 50), 0x808080);
         form->Show();
         Pump();
-    }
-    void TearDown() override {
-        form.reset();
-        QuickTest::TearDown();
     }
     void Tap(TPoint screen, bool touch) {
         clock.advance_ms(1000);
@@ -239,8 +227,6 @@ protected:
         }
         Pump();
     }
-    TOwned<TForm> form;
-    TestPanel* root = nullptr;
     Presses *taker = nullptr, *mouse_only = nullptr;
 };
 

@@ -132,27 +132,8 @@ TEST_F(QuickText, PointFormGrowsAwayFromThePoint) {
     TDIB dib(10, 10);
     auto measure = [&](std::uint32_t flags) {
         TDIB probe(10, 10);
-        TQuickTextRect r;
-        // DrawQuickTextA never hands the extent back, so measure the same rectangle it builds.
-        const double big = 1048576;
-        const double x = 300, y = 200;
-        switch (flags & GLY_HALIGN_MASK) {
-        case GLY_RIGHT:
-            r.Left = x - big, r.Right = x;
-            break;
-        case GLY_LEFT:
-            r.Left = x, r.Right = x + big;
-            break;
-        default:
-            r.Left = x - big, r.Right = x + big;
-        }
-        const std::uint32_t v = flags & GLY_VALIGN_MASK;
-        if (v == GLY_BOTTOM)
-            r.Top = y - big, r.Bottom = y;
-        else if (v >= GLY_VCENTER)
-            r.Top = y - big, r.Bottom = y + big;
-        else
-            r.Top = y, r.Bottom = y + big;
+        // DrawQuickTextA never hands the extent back, so measure the rectangle it lays out in.
+        TQuickTextRect r = QuickTextPointRect(300, 200, flags);
         DrawQuickText(probe, font, u"Point", r, flags | GLY_MEASURE | GLY_MEASURE_LINES, 0xFFFFFFFF, 256);
         return r;
     };
