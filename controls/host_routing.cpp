@@ -1,5 +1,6 @@
 #include "controls/host_routing.h"
 
+#include "forms/form.h"
 #include "forms/win_control.h"
 #include "winsys/input.h"
 #include "winsys/queue.h"
@@ -21,6 +22,9 @@ struct TKeyAccess : TWinControl {
 // chain the form's own wheel handling runs.
 thread_local TWinControl* t_wheel_form = nullptr;
 
+// Set while a form passes a key on to its parent window.
+thread_local bool t_passing_key = false;
+
 TControl* DeepControlAt(TWinControl* form, TPoint screen) {
     TControl* found = nullptr;
     TWinControl* level = form;
@@ -35,7 +39,27 @@ TControl* DeepControlAt(TWinControl* form, TPoint screen) {
     return found;
 }
 
+// The framework's focused control: the active control of the form the routing form is part of.
+TWinControl* FocusedControl(TWinControl* form) {
+    TCustomForm* parent_form = GetParentForm(form);
+    return parent_form ? parent_form->ActiveControl() : nullptr;
+}
+
+// A key notice goes first to the focused control; the form itself never gets it back from
+// there, which would loop.
+bool OfferKeyNotice(TWinControl* form, TMessage& m) {
+    TWinControl* focused = FocusedControl(form);
+    if (!focused || focused == form) return false;
+    m.Result = focused->Perform(m.Msg, m.WParam, m.LParam);
+    return m.Result != 0;
+}
+
 bool RouteKey(TWinControl* form, TMessage& m) {
+    // A key passed on by a form nested in this one was offered as a notice there already.
+    if (!t_passing_key && form->Perform(CN_BASE + m.Msg, m.WParam, m.LParam) != 0) {
+        m.Result = 0; // claimed
+        return true;
+    }
     std::uint16_t key = static_cast<std::uint16_t>(m.WParam);
     const TShiftState shift = KeyboardStateToShiftState();
     if (m.Msg == wm::KeyDown || m.Msg == wm::SysKeyDown)
@@ -45,9 +69,12 @@ bool RouteKey(TWinControl* form, TMessage& m) {
     m.Result = 0;
     if (key == 0) return true; // used by the form
     const winsys::Wnd host = form->HandleAllocated() ? winsys::parent_window(form->WindowHandle()) : 0;
-    if (host)
+    if (host) {
+        const bool passing = t_passing_key;
+        t_passing_key = true;
         m.Result = winsys::send_message(host, m.Msg, key, m.LParam);
-    else if (form->HandleAllocated())
+        t_passing_key = passing;
+    } else if (form->HandleAllocated())
         m.Result = winsys::default_window_proc(form->WindowHandle(), m.Msg, key, m.LParam);
     return true;
 }
@@ -80,6 +107,11 @@ bool RouteToHost(TWinControl* form, TMessage& m) {
     case wm::MouseWheel:
     case wm::MouseHWheel:
         return RouteWheel(form, m);
+    case CN_KEYDOWN:
+    case CN_KEYUP:
+    case CN_SYSKEYDOWN:
+    case CN_SYSKEYUP:
+        return OfferKeyNotice(form, m);
     case CM_DIALOGKEY:
         form->Broadcast(m);
         return true;

@@ -1,5 +1,6 @@
-// Messages the framework sends to controls: the window system's messages, and control
-// notifications (CM_) in a private range above them.
+// Messages the framework sends to controls: the window system's messages, control
+// notifications (CM_) in a private range above them, and the window messages handed back to
+// the control they arrived at (CN_: the window message plus CN_BASE).
 #pragma once
 
 #include <cstdint>
@@ -38,3 +39,11 @@ constexpr std::uint32_t CM_CONTROLCHANGE = CM_BASE + 16; // wparam: the child, l
 constexpr std::uint32_t CM_RELEASE = CM_BASE + 17;       // posted: the form frees itself
 // wparam: the child; lparam: 1 inserted, 0 removed, 2 moved in the z-order. Sent before the change.
 constexpr std::uint32_t CM_CONTROLLISTCHANGE = CM_BASE + 18;
+
+// Key messages offered to the windowed control that received them before its own key handling,
+// so that it can claim a key (answer non-zero); wparam and lparam as in the key message.
+constexpr std::uint32_t CN_BASE = 0xBC00;
+constexpr std::uint32_t CN_KEYDOWN = CN_BASE + winsys::msg::KeyDown;
+constexpr std::uint32_t CN_KEYUP = CN_BASE + winsys::msg::KeyUp;
+constexpr std::uint32_t CN_SYSKEYDOWN = CN_BASE + winsys::msg::SysKeyDown;
+constexpr std::uint32_t CN_SYSKEYUP = CN_BASE + winsys::msg::SysKeyUp;

@@ -592,6 +592,10 @@ void TWinControl::HandleKey(TMessage& m) {
         DefaultHandler(m);
         return;
     }
+    if (Perform(CN_BASE + m.Msg, m.WParam, m.LParam) != 0) {
+        m.Result = 0; // claimed by the control
+        return;
+    }
     std::uint16_t key = static_cast<std::uint16_t>(m.WParam);
     TShiftState shift = KeyboardStateToShiftState();
     if (m.Msg == wm::KeyDown || m.Msg == wm::SysKeyDown)

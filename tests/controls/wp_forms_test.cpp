@@ -167,6 +167,49 @@ TEST_F(Panels, KeysNoControlUsesReachTheHostWindow) {
     EmbedInControlWindow(content, 0, form.get());
 }
 
+// Counts the key-down notices it is offered and claims those of one key.
+template <class Base>
+class KeyClaiming : public Base {
+public:
+    using Base::Base;
+    std::uint16_t claimed = 0;
+    int notices = 0;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == CN_KEYDOWN || m.Msg == CN_KEYUP) {
+            if (m.Msg == CN_KEYDOWN) ++notices;
+            if (m.WParam == claimed) {
+                m.Result = 1;
+                return;
+            }
+        }
+        Base::WndProc(m);
+    }
+};
+
+TEST_F(Panels, APanelThatIsItselfTheFocusedControlGetsEachNoticeOnce) {
+    auto* panel = new KeyClaiming<TWPControlForm>(form.get());
+    panel->SetBounds(0, 0, 50, 50);
+    panel->SetParent(content);
+    std::vector<std::uint16_t> reached;
+    struct Log {
+        std::vector<std::uint16_t>* to;
+        void Down(TObject*, std::uint16_t& key, TShiftState) { to->push_back(key); }
+    } log{&reached};
+    form->OnKeyDown = TKeyEvent(&log, &Log::Down);
+    form->SetActiveControl(panel);
+    winsys::set_focus(panel->WindowHandle());
+    Pump();
+    winsys::headless::inject_key('K', true);
+    winsys::headless::inject_key('K', false);
+    Pump();
+    // The key arrived at the focused panel: its notice is not handed back to it again, and the
+    // unused key goes on to the window it lives in.
+    EXPECT_EQ(panel->notices, 1);
+    EXPECT_EQ(reached, std::vector<std::uint16_t>{'K'});
+}
+
 TEST_F(Panels, TheWheelGoesToTheControlUnderThePointer) {
     struct Wheel {
         TObject* seen = nullptr;
@@ -268,6 +311,30 @@ TEST_F(GlassForm, GlassAlphaScalesTheWholeSurface) {
     const std::uint32_t p = WindowPixels(glass.get())[5 * 40 + 5];
     EXPECT_NEAR(static_cast<int>(p >> 24), 128, 1);
     EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 1); // premultiplied
+}
+
+TEST_F(GlassForm, TheFocusedControlMayClaimAKeyBeforeTheHostWindowGetsIt) {
+    HostWindow host;
+    TOwned<TPluginSupportForm> plugin = MakeOwned<TPluginSupportForm>(nullptr);
+    plugin->SetParentWindow(host.handle);
+    plugin->SetBounds(0, 0, 100, 100);
+    auto* edit = new KeyClaiming<TCustomControl>(plugin.get());
+    edit->SetBounds(0, 0, 40, 20);
+    edit->SetParent(plugin.get());
+    edit->claimed = 'C';
+    plugin->Show();
+    plugin->SetActiveControl(edit);
+    winsys::set_focus(plugin->WindowHandle());
+    Pump();
+    ASSERT_EQ(plugin->ActiveControl(), edit);
+    for (int key : {'C', 'K'}) {
+        winsys::headless::inject_key(key, true);
+        winsys::headless::inject_key(key, false);
+    }
+    Pump();
+    using Key = std::pair<winsys::Msg, winsys::WParam>;
+    EXPECT_EQ(edit->notices, 2);
+    EXPECT_EQ(HostWindow::keys, (std::vector<Key>{{winsys::msg::KeyDown, 'K'}, {winsys::msg::KeyUp, 'K'}}));
 }
 
 TEST_F(GlassForm, PluginFormHandsTheFocusToTheHostWindow) {

@@ -432,6 +432,52 @@ TEST_F(Forms, KeysGoToTheFocusedControlAndUnusedCharactersToAccelerators) {
     EXPECT_EQ(button->hits, 1);
 }
 
+// Claims the key-down and key-up notices of one key.
+class KeyClaimer : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::uint16_t claimed = 0;
+    std::vector<std::uint32_t> notices;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg >= CN_KEYDOWN && m.Msg <= CN_SYSKEYUP) {
+            notices.push_back(m.Msg);
+            m.Result = m.WParam == claimed ? 1 : 0;
+            return;
+        }
+        TCustomControl::WndProc(m);
+    }
+};
+
+TEST_F(Forms, AKeyIsOfferedAsANoticeBeforeTheControlHandlesIt) {
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 200);
+    auto* edit = new KeyClaimer(form.get());
+    edit->SetBounds(0, 0, 50, 20);
+    edit->SetParent(form.get());
+    edit->claimed = 'C';
+    Keys k;
+    edit->OnKeyDown = TKeyEvent(&k, &Keys::Down);
+    form->Show();
+    edit->SetFocus();
+    Pump();
+    for (int key : {'C', 'D'}) {
+        winsys::headless::inject_key(key, true);
+        winsys::headless::inject_key(key, false);
+    }
+    winsys::headless::inject_key(winsys::vk::LMenu, true);
+    winsys::headless::inject_key('C', true);
+    winsys::headless::inject_key('C', false);
+    winsys::headless::inject_key(winsys::vk::LMenu, false);
+    Pump();
+    // Every key message arrives as its notice; only the unclaimed ones reach the key handlers.
+    EXPECT_EQ(edit->notices,
+              (std::vector<std::uint32_t>{CN_KEYDOWN, CN_KEYUP, CN_KEYDOWN, CN_KEYUP, CN_SYSKEYDOWN,
+                                          CN_SYSKEYDOWN, CN_SYSKEYUP, CN_KEYUP}));
+    EXPECT_EQ(k.log, (std::vector<std::string>{"down 68", "down 18"}));
+}
+
 } // namespace
 
 namespace {
