@@ -2,6 +2,7 @@
 
 #include "render/dib.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -286,43 +287,39 @@ void FillAlphaRect32(std::uint8_t* first, std::int64_t stride, std::size_t count
                          count, ca, inv);
 }
 
-void AddSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
+namespace {
+
+// Adds or subtracts the colour from every byte of the row, clamped to 0..255.
+template <bool Add>
+void SaturateRow32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= count; i += 4) {
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_adds_epu8(d, c));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         Add ? _mm_adds_epu8(d, c) : _mm_subs_epu8(d, c));
     }
 #endif
     for (; i < count; ++i) {
         std::uint32_t r = 0;
         for (int k = 0; k < 32; k += 8) {
-            std::uint32_t v = ((row[i] >> k) & 0xFF) + ((colour >> k) & 0xFF);
-            r |= (v > 255 ? 255 : v) << k;
+            const std::int32_t a = static_cast<std::int32_t>((row[i] >> k) & 0xFF);
+            const std::int32_t b = static_cast<std::int32_t>((colour >> k) & 0xFF);
+            r |= static_cast<std::uint32_t>(std::clamp(Add ? a + b : a - b, 0, 255)) << k;
         }
         row[i] = r;
     }
 }
 
+} // namespace
+
+void AddSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
+    SaturateRow32<true>(row, count, colour);
+}
+
 void SubSat32(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= count; i += 4) {
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_subs_epu8(d, c));
-    }
-#endif
-    for (; i < count; ++i) {
-        std::uint32_t r = 0;
-        for (int k = 0; k < 32; k += 8) {
-            std::int32_t v = static_cast<std::int32_t>((row[i] >> k) & 0xFF) -
-                             static_cast<std::int32_t>((colour >> k) & 0xFF);
-            r |= static_cast<std::uint32_t>(v < 0 ? 0 : v) << k;
-        }
-        row[i] = r;
-    }
+    SaturateRow32<false>(row, count, colour);
 }
 
 void SourceOver32(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
