@@ -36,7 +36,7 @@ add_custom_target(vornex_tsan_tests)
 
 # vornex_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # One GoogleTest executable, one CTest entry. The folder label is added from the
-# tests/<folder> it lives in.
+# tests/<folder> it lives in (its first component, for sub-folders).
 function(vornex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -46,7 +46,9 @@ function(vornex_test name)
     VORNEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORNEX_GALLERY_DIR="${VORNEX_GALLERY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  # The label is the source folder the test mirrors: tests/controls/base is labelled controls.
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${rel}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${folder};${T_LABELS}"

@@ -15,6 +15,10 @@ case "$kind" in
   tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORNEX_SANITIZE=thread) ;;
   *) echo "usage: $0 [main|san|tsan] [build arguments]" >&2; exit 2 ;;
 esac
+# ccache, when a developer has it, shares compiled objects between trees and checkouts.
+if command -v ccache >/dev/null; then
+  flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" -G Ninja -DVORNEX_WERROR=ON "${flags[@]}" >/dev/null
 fi

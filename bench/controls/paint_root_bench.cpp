@@ -6,9 +6,9 @@
 // Run from the optimised build, headless: DISPLAY= build/bench/controls_bench
 #include <benchmark/benchmark.h>
 
-#include "controls/paint_root.h"
-#include "controls/quick_graphic_control.h"
-#include "controls/wp_control.h"
+#include "controls/base/paint_root.h"
+#include "controls/base/quick_graphic_control.h"
+#include "controls/panels/wp_control.h"
 #include "forms/application.h"
 #include "forms/form.h"
 #include "render/dib.h"

@@ -3,8 +3,8 @@
 // and helpers to pump messages and read pixels back.
 #pragma once
 
-#include "controls/quick_custom_control.h"
-#include "controls/quick_graphic_control.h"
+#include "controls/base/quick_custom_control.h"
+#include "controls/base/quick_graphic_control.h"
 #include "forms/application.h"
 #include "forms/form.h"
 #include "render/dib.h"
