@@ -68,10 +68,10 @@ void SetCaptureControl(TControl* control) {
     if (!window) return;
     winsys::Wnd handle = window->Handle();
     if (!handle) return;
-    // The window's capture-changed notice must not undo the capture we are taking.
-    capture_control = nullptr;
-    winsys::set_capture(handle);
+    // Named before the window system moves the capture: the old window's capture-changed notice
+    // then sees that the capture went on inside the framework, not that it was taken away.
     capture_control = control;
+    winsys::set_capture(handle);
 }
 
 void CaptureControlLost() {

@@ -159,6 +159,18 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allow_disabled, bool allow_
     return nullptr;
 }
 
+TControl* TWinControl::DeepestControlAtPos(TPoint pos) const {
+    TControl* found = nullptr;
+    for (const TWinControl* level = this; level;) {
+        TControl* c = level->ControlAtPos(pos, false, true);
+        if (!c) break;
+        found = c;
+        pos = TPoint{pos.X - c->Left(), pos.Y - c->Top()};
+        level = c->HasWindow() ? static_cast<const TWinControl*>(c) : nullptr;
+    }
+    return found;
+}
+
 void TWinControl::SetChildZOrder(TControl* child, bool top) {
     if (std::find(controls_.begin(), controls_.end(), child) == controls_.end()) return;
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<std::uintptr_t>(child), 2);

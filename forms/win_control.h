@@ -56,6 +56,9 @@ public:
     // The topmost child under a client point that is visible, answers the hit test and (unless
     // allow_disabled) is enabled; windowed children only when allow_windowed.
     TControl* ControlAtPos(TPoint pos, bool allow_disabled, bool allow_windowed = false) const;
+    // The deepest control under a client point: ControlAtPos with windowed children, followed down
+    // through them; none when no child is there.
+    TControl* DeepestControlAtPos(TPoint pos) const;
     void SetChildZOrder(TControl* child, bool top);
     void Broadcast(TMessage& message);
 

@@ -1,28 +1,24 @@
 #include "controls/base/anim_link.h"
 
-#include "controls/base/quick_custom_control.h"
-#include "controls/base/quick_graphic_control.h"
+#include "controls/base/quick_control.h"
+#include "forms/control.h"
 #include "timers/anim_timer.h"
 
 namespace {
 
-TNotifyEvent FadeTick(TControl* control) {
-    if (auto* g = dynamic_cast<TQuickGraphicControl*>(control))
-        return TNotifyEvent(g, &TQuickGraphicControl::DisabledFadeClock);
-    if (auto* w = dynamic_cast<TQuickCustomControl*>(control))
-        return TNotifyEvent(w, &TQuickCustomControl::DisabledFadeClock);
-    return TNotifyEvent();
+// Bound to the complete object, as every event is, so AnimClockRemoveAll finds it.
+TNotifyEvent FadeTick(TQuickControl& control) {
+    return TNotifyEvent(&control, &TQuickControl::DisabledFadeClock);
 }
 
 } // namespace
 
-bool AddDisabledFadeTick(TControl* control) {
-    const TNotifyEvent tick = FadeTick(control);
-    return tick && AnimAddCallback(tick, true) != 0;
+bool AddDisabledFadeTick(TQuickControl& control) {
+    return AnimAddCallback(FadeTick(control), true) != 0;
 }
 
-void RemoveDisabledFadeTick(TControl* control) {
-    if (const TNotifyEvent tick = FadeTick(control)) AnimRemoveCallback(tick);
+void RemoveDisabledFadeTick(TQuickControl& control) {
+    AnimRemoveCallback(FadeTick(control));
 }
 
 double AnimClockElapsedMs() {
@@ -30,6 +26,5 @@ double AnimClockElapsedMs() {
 }
 
 void AnimClockRemoveAll(const TControl* control) {
-    // Bound to the complete object, as the events are.
-    AnimRemoveAllOf(dynamic_cast<const void*>(control));
+    AnimRemoveAllOf(control);
 }

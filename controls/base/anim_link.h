@@ -4,9 +4,10 @@
 #pragma once
 
 class TControl;
+class TQuickControl;
 
 // Adds the control's DisabledFadeTick with an immediate first call; false without a clock.
-bool AddDisabledFadeTick(TControl* control);
-void RemoveDisabledFadeTick(TControl* control);
+bool AddDisabledFadeTick(TQuickControl& control);
+void RemoveDisabledFadeTick(TQuickControl& control);
 double AnimClockElapsedMs();
 void AnimClockRemoveAll(const TControl* control);

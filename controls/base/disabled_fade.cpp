@@ -19,16 +19,6 @@ double Decay(double elapsedMs, double timeConstant) {
     return std::exp(std::log(0.01) * elapsedMs / timeConstant);
 }
 
-void SetAlpha(TControl* control, int alpha) {
-    const auto kind = [](int a) { return a > 255 ? 2 : (a >= 1 ? 1 : 0); };
-    const bool changedKind = kind(control->FPaintAlpha) != kind(alpha);
-    if (control->FPaintAlpha == alpha) return;
-    control->FPaintAlpha = alpha;
-    // Opaque, translucent and invisible controls hide different things behind them.
-    if (changedKind) InvalidatePaintList(control);
-    control->Invalidate();
-}
-
 } // namespace
 
 TDisabledFadeStep StepDisabledFade(float& fade, double elapsedMs) {
@@ -53,23 +43,14 @@ int DisabledFadeAlpha(float fade) {
     return 256 - static_cast<int>(std::lround(std::fabs(static_cast<double>(fade)) * 156.0));
 }
 
-void ApplyDisabledFade(TControl* control, float fade, TDisabledFadeStep step) {
-    if (step.Done) RemoveDisabledFadeTick(control);
-    SetAlpha(control, DisabledFadeAlpha(fade));
-}
-
-void BeginDisabledFade(TControl* control, float& fade, std::int64_t& stepped, bool on) {
-    stepped = winsys::now_ns();
-    if (on)
-        fade = std::fabs(fade);
-    else
-        fade = -std::fabs(fade);
-    const bool settled = on ? fade >= 1 : fade == 0;
-    if (settled || !control->Showing() || !AddDisabledFadeTick(control)) {
-        RemoveDisabledFadeTick(control);
-        fade = on ? 1.0f : 0.0f;
-        SetAlpha(control, DisabledFadeAlpha(fade));
-    }
+void SetFadePaintAlpha(TControl* control, int alpha) {
+    const auto kind = [](int a) { return a > 255 ? 2 : (a >= 1 ? 1 : 0); };
+    const bool changedKind = kind(control->FPaintAlpha) != kind(alpha);
+    if (control->FPaintAlpha == alpha) return;
+    control->FPaintAlpha = alpha;
+    // Opaque, translucent and invisible controls hide different things behind them.
+    if (changedKind) InvalidatePaintList(control);
+    control->Invalidate();
 }
 
 double FadeElapsedMs(std::int64_t& stepped) {

@@ -1,8 +1,6 @@
 #include "controls/base/paint_root.h"
 
 #include "controls/base/quick_canvas.h"
-#include "controls/base/quick_graphic_control.h"
-#include "controls/base/quick_windowed.h"
 #include "forms/win_control.h"
 #include "render/dib.h"
 #include "winsys/paint.h"
@@ -23,8 +21,9 @@ TRect Moved(TRect r, TPoint by) {
     return r;
 }
 
-bool PaintEntry(TDIB& dib, const TQuickPaintEntry& entry, const winsys::Region& visible,
-                const TControl* stopAt);
+// What a painted control's windowed descendants are painted from: the paint lists (a paint of the
+// root), or the controls themselves, each whole (what lies behind a control).
+enum class TPaintSource { Lists, Whole };
 
 // Draws the control once or, with qfClipByRegion, once per rectangle of its visible part.
 void PaintBody(TControl* control, TDIB& dib, std::uint32_t flags, const winsys::Region& local) {
@@ -47,36 +46,41 @@ void PaintBody(TControl* control, TDIB& dib, std::uint32_t flags, const winsys::
 }
 
 bool PaintEntryContent(TControl* control, TDIB& dib, std::uint32_t flags, const winsys::Region& local,
-                       const TControl* stopAt) {
-    if (flags & peWindowed) return PaintQuickContent(static_cast<TWinControl*>(control), dib, local, stopAt);
-    PaintBody(control, dib, flags, local);
+                       TPaintSource source, const TControl* stopAt) {
+    if (!(flags & peWindowed)) {
+        PaintBody(control, dib, flags, local);
+        return false;
+    }
+    auto* window = static_cast<TWinControl*>(control);
+    if (source == TPaintSource::Whole) return PaintQuickBehind(window, dib, local, stopAt);
+    PaintQuickContent(window, dib, local);
     return false;
 }
 
-bool PaintEntry(TDIB& dib, const TQuickPaintEntry& entry, const winsys::Region& visible,
-                const TControl* stopAt) {
+// Paints one control (an entry's, or a control taken whole) at `offset` within `visible` (the
+// owner's coordinates): opaque ones straight into the bitmap, translucent ones over a copy of
+// what lies behind them that is blended back at their opacity. True when `stopAt` was reached.
+bool PaintEntry(TDIB& dib, TControl* control, TPoint offset, std::uint32_t flags,
+                const winsys::Region& visible, TPaintSource source, const TControl* stopAt = nullptr) {
     const TRect saved = dib.GetClip();
-    dib.MoveOrigin(entry.Offset.X, entry.Offset.Y);
+    dib.MoveOrigin(offset.X, offset.Y);
     bool stopped = false;
-    const winsys::Region local = visible.offset_by(-entry.Offset.X, -entry.Offset.Y);
-    if (dib.IntersectClip(local.bounds())) {
-        TControl* control = entry.Control;
+    const winsys::Region local = visible.offset_by(-offset.X, -offset.Y);
+    if (!local.empty() && dib.IntersectClip(local.bounds())) {
         const int alpha = control->FPaintAlpha;
-        if (alpha > 255 || (entry.Flags & peBackground)) {
-            stopped = PaintEntryContent(control, dib, entry.Flags, local, stopAt);
+        if (alpha > 255 || (flags & peBackground)) {
+            stopped = PaintEntryContent(control, dib, flags, local, source, stopAt);
         } else if (alpha >= 1) {
-            // Translucent: the control paints over a copy of what lies behind it, and the copy is
-            // blended back at the control's opacity.
             const TRect box = dib.GetClip();
             TDIB temp(box.Width(), box.Height(), 32, true);
             temp.MoveOrigin(-box.Left, -box.Top);
             temp.ResetClip();
             dib.CopyTo(temp, box.Left, box.Top, box);
-            stopped = PaintEntryContent(control, temp, entry.Flags, local, stopAt);
+            stopped = PaintEntryContent(control, temp, flags, local, source, stopAt);
             temp.AlphaBlendTo(dib, box.Left, box.Top, box, -alpha);
         }
     }
-    dib.MoveOrigin(-entry.Offset.X, -entry.Offset.Y);
+    dib.MoveOrigin(-offset.X, -offset.Y);
     dib.SetClip(saved);
     return stopped;
 }
@@ -113,32 +117,16 @@ void PaintWithoutList(TWinControl* control, TDIB& dib, const winsys::Region& cli
 
 } // namespace
 
-TQuickControlCanvasEx* QuickCanvasOf(const TControl* control) {
-    if (auto* g = dynamic_cast<const TQuickGraphicControl*>(control)) return g->QuickCanvas();
-    if (auto* w = dynamic_cast<const TQuickWindowed*>(control)) return w->QuickCanvas();
-    return nullptr;
-}
-
-unsigned QuickFlagsOf(const TControl* control) {
-    if (auto* g = dynamic_cast<const TQuickGraphicControl*>(control)) return g->QuickFlags();
-    if (auto* w = dynamic_cast<const TQuickWindowed*>(control)) return w->QuickFlags();
-    return 0;
-}
-
-TWinControl* QuickPainterOf(TControl* control) {
-    auto* w = dynamic_cast<TQuickWindowed*>(control);
-    if (!w || !w->QuickCanvas()) return nullptr;
-    return dynamic_cast<TWinControl*>(control);
-}
-
 TControl* FindPaintRoot(TControl* control, TPoint& offset) {
     TPoint passed{0, 0};
     for (TControl* c = control; c; c = c->Parent()) {
-        if (auto* canvas = QuickCanvasOf(c); canvas && (canvas->QuickFlags & qfPaintRoot)) {
+        TQuickControlCanvasEx* canvas = QuickCanvasOf(c);
+        if (canvas && (canvas->QuickFlags & qfPaintRoot)) {
             offset.X += passed.X;
             offset.Y += passed.Y;
             return c;
         }
+        if (!canvas && c->HasWindow()) break; // a window no root paints: what lies in it paints itself
         passed.X += c->Left();
         passed.Y += c->Top();
     }
@@ -211,17 +199,16 @@ void InvalidateChildArea(TWinControl* parent, TControl* child, const TRect& rect
     winsys::redraw_window(window, &moved, nullptr, how);
 }
 
-bool PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& clip, const TControl* stopAt) {
+void PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& clip) {
     TQuickPaintList* list = QuickCanvasOf(control)->PaintListIfAny();
     if (!list || control->ControlState.Contains(csPaintCopy)) {
         PaintWithoutList(control, dib, clip);
-        return false;
+        return;
     }
     const TRect area = clip.bounds();
     const bool plain = clip.is_rect();
     for (int i = list->Count() - 1; i >= 0; --i) {
         const TQuickPaintEntry& entry = list->Items(i);
-        if (stopAt && entry.Control == stopAt) return true;
         if (!RectsOverlap(entry.Bounds, area)) continue;
         winsys::Region visible;
         if (entry.Rgn) {
@@ -233,9 +220,41 @@ bool PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& cl
             visible = clip;
             visible.intersect(entry.Bounds);
         }
-        if (visible.empty()) continue;
-        if (PaintEntry(dib, entry, visible, stopAt)) return true;
+        PaintEntry(dib, entry.Control, entry.Offset, entry.Flags, visible, TPaintSource::Lists);
     }
+}
+
+bool PaintQuickBehind(TWinControl* owner, TDIB& dib, const winsys::Region& clip, const TControl* stopAt) {
+    // The order of a paint, back to front: the owner's background, its window-less children,
+    // its windowed quick children (each with what it holds), its overlay.
+    const TQuickFlags flags = QuickFlagsOf(owner);
+    winsys::Region area = clip;
+    area.intersect(Rect(0, 0, owner->Width(), owner->Height()));
+    auto within = [&](const TControl* c) {
+        winsys::Region part = area;
+        part.intersect(Moved(c->GetRect_Outside(), TPoint{c->Left(), c->Top()}));
+        return part;
+    };
+    if (!(flags & qfNotListed)) PaintEntry(dib, owner, TPoint{0, 0}, peBackground, area, TPaintSource::Whole);
+    for (int i = 0; i < owner->ControlCount(); ++i) {
+        TControl* c = owner->Controls(i);
+        if (c->HasWindow()) continue;
+        if (c == stopAt) return true;
+        if (!c->Visible() || (QuickFlagsOf(c) & qfNotListed)) continue;
+        PaintEntry(dib, c, TPoint{c->Left(), c->Top()}, 0, within(c), TPaintSource::Whole);
+    }
+    for (int i = 0; i < owner->ControlCount(); ++i) {
+        TWinControl* child = QuickPainterOf(owner->Controls(i));
+        if (!child || (QuickFlagsOf(child) & qfPaintRoot) || !child->Visible()) continue;
+        const TPoint pos{child->Left(), child->Top()};
+        if (stopAt && child->ContainsControl(stopAt)) {
+            PaintEntry(dib, child, pos, peWindowed, within(child), TPaintSource::Whole, stopAt);
+            return true;
+        }
+        if (child->HandleAllocated())
+            PaintEntry(dib, child, pos, peWindowed, within(child), TPaintSource::Whole);
+    }
+    if (flags & qfOverlay) PaintEntry(dib, owner, TPoint{0, 0}, peOverlayEntry, area, TPaintSource::Whole);
     return false;
 }
 

@@ -7,24 +7,19 @@
 // entries of a list back to front.
 #pragma once
 
+#include "controls/base/quick_control.h"
 #include "util/geometry.h"
 #include "winsys/region.h"
 
 class TControl;
 class TDIB;
 class TWinControl;
-class TQuickControlCanvasEx;
-
-// The quick canvas of a control, or null for controls that are not quick.
-TQuickControlCanvasEx* QuickCanvasOf(const TControl* control);
-// The quick flags of a control (0 for controls that are not quick).
-unsigned QuickFlagsOf(const TControl* control);
-// The control as a windowed control that paints through a quick canvas, or null.
-TWinControl* QuickPainterOf(TControl* control);
 
 // Walks from the control up the parent chain to the first control (itself included) whose quick
 // canvas has qfPaintRoot, adding the position of every control passed to `offset`; returns it.
-// Without a root the control itself is returned (and offset is left alone).
+// A window that does not paint the quick way ends the search: a root keeps off such a window, so
+// the quick controls inside it paint themselves. Without a root the control itself is returned
+// (and offset is left alone).
 TControl* FindPaintRoot(TControl* control, TPoint& offset);
 // Marks the paint list of the control's root invalid.
 void InvalidatePaintList(TControl* control);
@@ -51,9 +46,15 @@ void PaintQuickWindow(TWinControl* control);
 
 // Paints the painter's list (or, without one, its background and window-less children) into
 // `dib`, whose origin is at the control's (0, 0); `clip` is the exact area in the control's
-// coordinates. Returns true when `stopAt` was reached (it and what lies in front are not painted).
-bool PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& clip,
-                       const TControl* stopAt = nullptr);
+// coordinates.
+void PaintQuickContent(TWinControl* control, TDIB& dib, const winsys::Region& clip);
+
+// Paints, back to front, everything of the painter and its quick descendants that lies behind
+// `stopAt` (a descendant), each control whole, as if `stopAt` and what lies in front of it were
+// not there; `dib` and `clip` as for PaintQuickContent. Without `stopAt` all of it is painted.
+// Returns true when `stopAt` was reached.
+bool PaintQuickBehind(TWinControl* control, TDIB& dib, const winsys::Region& clip,
+                      const TControl* stopAt = nullptr);
 
 // Lets a control draw into a bitmap whose origin is at the control's (0, 0): through its quick
 // canvas, or through the framework canvas for other controls.

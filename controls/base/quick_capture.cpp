@@ -5,37 +5,33 @@
 
 namespace {
 
-TControl* g_capture = nullptr;
-TControl* g_right_button = nullptr;
+thread_local TControl* t_right_button = nullptr;
 
 } // namespace
 
 void SetQuickCapture(TControl* control) {
-    g_capture = control;
     if (control) control->SetMouseCapture(true);
 }
 
 void ReleaseQuickCapture(TControl* control) {
-    if (!control || control != g_capture) return;
-    g_capture = nullptr;
-    control->SetMouseCapture(false);
+    if (control && GetCaptureControl() == control) SetCaptureControl(nullptr);
 }
 
 TControl* QuickCaptureControl() {
-    return g_capture;
+    return GetCaptureControl();
 }
 
 TControl* RightButtonControl() {
-    return g_right_button;
+    return t_right_button;
 }
 
 void SetRightButtonControl(TControl* control) {
-    g_right_button = control;
+    t_right_button = control;
 }
 
 void ForgetQuickControl(const TControl* control) {
-    if (g_capture == control) g_capture = nullptr;
-    if (g_right_button == control) g_right_button = nullptr;
+    // The capture record forgets a control that goes away by itself (TControl::BeforeDestruction).
+    if (t_right_button == control) t_right_button = nullptr;
 }
 
 bool MouseMessageFromTouch() {

@@ -1,13 +1,11 @@
 #include "controls/base/quick_custom_control.h"
 
-#include "controls/base/disabled_fade.h"
 #include "controls/base/paint_root.h"
 #include "render/dib.h"
 #include "winsys/paint.h"
 
-TQuickCustomControl::TQuickCustomControl(TComponent* AOwner)
-    : TQuickWinControl(AOwner), FCanvas(std::make_unique<TQuickControlCanvasEx>(this)) {
-    FCanvas->QuickFlags = QuickFlags();
+TQuickCustomControl::TQuickCustomControl(TComponent* AOwner) : TQuickWinControl(AOwner) {
+    CreateQuickCanvas();
 }
 
 TQuickCustomControl::~TQuickCustomControl() = default;
@@ -18,15 +16,6 @@ void TQuickCustomControl::WMPaint(TMessage&) {
 
 void TQuickCustomControl::PaintWindow(TCanvas&) {
     // Quick painting goes through WMPaint; the framework's own path is not used.
-}
-
-void TQuickCustomControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
-    ApplyDisabledFade(this, FDisabledFade, step);
-}
-
-void TQuickCustomControl::StartDisabledFade(bool on) {
-    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 TExtraQuickCustomControl::TExtraQuickCustomControl(TComponent* AOwner) : TQuickCustomControl(AOwner) {}

@@ -9,32 +9,16 @@
 #include "controls/base/quick_win_control.h"
 #include "forms/string_list.h"
 
-#include <memory>
-
-class TDIB;
-
 class TQuickCustomControl : public TQuickWinControl {
 public:
     explicit TQuickCustomControl(TComponent* AOwner);
     ~TQuickCustomControl() override;
 
-    TQuickControlCanvasEx* QuickCanvas() const override { return FCanvas.get(); }
     void Paint() override {}
-
-    virtual void DisabledFadeTick();
-    float DisabledFade() const { return FDisabledFade; }
-    void DisabledFadeClock(TObject*) { DisabledFadeTick(); }
-    // Starts fading to the disabled look (on) or back (off).
-    void StartDisabledFade(bool on);
 
 protected:
     void WMPaint(TMessage& message) override;
     void PaintWindow(TCanvas& canvas) override;
-
-private:
-    float FDisabledFade = 0;
-    std::int64_t FFadeStep = 0; // time up to which the fade has been stepped
-    std::unique_ptr<TQuickControlCanvasEx> FCanvas;
 };
 
 using TOnDropFilesEvent = TEvent<void(TObject* Sender, TStringList* FileList, TPoint DropPoint)>;

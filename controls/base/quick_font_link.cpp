@@ -1,7 +1,7 @@
 #include "controls/base/quick_font_link.h"
 
-#include "controls/base/quick_win_control.h"
-#include "forms/control.h"
+#include "controls/base/quick_control.h"
+#include "forms/win_control.h"
 #include "text/quick_font.h"
 
 #include <algorithm>
@@ -49,6 +49,6 @@ void TQuickFontLink::Scale(int M, int D) {
 }
 
 TQuickFont* QuickFontOf(const TControl* control) {
-    auto* win = dynamic_cast<const TQuickWinControl*>(control);
-    return win ? win->QuickFontIfAny() : nullptr;
+    const TQuickControl* quick = QuickOf(control);
+    return quick ? quick->QuickFontIfAny() : nullptr;
 }

@@ -33,5 +33,5 @@ private:
     bool FCopying = false;
 };
 
-// The QuickFont of a quick windowed control, if it has one.
+// The QuickFont of a quick control, if it has one.
 TQuickFont* QuickFontOf(const TControl* control);

@@ -1,8 +1,6 @@
 #include "controls/base/quick_graphic_control.h"
 
-#include "controls/base/disabled_fade.h"
 #include "controls/base/paint_root.h"
-#include "controls/base/quick_capture.h"
 #include "forms/win_control.h"
 #include "render/dib.h"
 
@@ -16,38 +14,22 @@ constexpr TRect kEverything{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 } // namespace
 
 TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner)
-    : TGraphicControl(AOwner), FCanvas(std::make_unique<TQuickControlCanvasEx>(this)),
-      FQuickFont(this, [this] { SetParentFont(false); }) {
-    ControlStyle.Include(csOpaque);
-    SetQuickFlags(qfSolid | qfTouchHitTest);
+    : TGraphicControl(AOwner), TQuickControl(*this, qfSolid | qfTouchHitTest) {
+    CreateQuickCanvas();
     UpdateHotRect();
 }
 
 TQuickGraphicControl::~TQuickGraphicControl() {
-    // Leave the parent while the whole object still answers for itself.
-    BeforeDestruction();
-    RemoveAnimationTicks(this);
-    ForgetQuickControl(this);
+    QuickControlDestroying();
 }
 
-void TQuickGraphicControl::SetQuickFlags(TQuickFlags flags) {
-    const TQuickFlags old = FQuickFlags;
-    // What it covers changes: first what it showed (from the list as it stands) is painted again.
-    if ((old ^ flags) & (qfTransparent | qfNotListed)) Invalidate();
-    FQuickFlags = flags;
-    ApplyQuickFlagStyles(ControlStyle, flags);
-    FCanvas->QuickFlags = flags;
-    // Then what it shows under the new list.
-    if ((old ^ flags) & (qfTransparent | qfNotListed)) {
-        InvalidatePaintList(this);
-        Invalidate();
-    }
-    if ((old ^ flags) & qfHotMargins) UpdateHotRect();
+void TQuickGraphicControl::QuickFlagsChanged(TQuickFlags old) {
+    if ((old ^ QuickFlags()) & qfHotMargins) UpdateHotRect();
 }
 
 void TQuickGraphicControl::UpdateHotRect() {
     TRect r = Rect(0, 0, Width(), Height());
-    if (FQuickFlags & qfHotMargins) {
+    if (QuickFlags() & qfHotMargins) {
         const TMargins* m = Margins();
         r = Rect(-m->Left(), -m->Top(), Width() + m->Right(), Height() + m->Bottom());
     }
@@ -99,7 +81,7 @@ void TQuickGraphicControl::SetParent(TWinControl* parent) {
     TGraphicControl::SetParent(parent);
     if (Parent()) {
         InvalidatePaintList(Parent());
-        if (auto* canvas = QuickCanvasOf(Parent())) FCanvas->SetMetrics(canvas->Metrics());
+        if (auto* canvas = QuickCanvasOf(Parent())) QuickCanvas()->SetMetrics(canvas->Metrics());
     }
 }
 
@@ -119,40 +101,25 @@ void TQuickGraphicControl::ChangeScale(int M, int D) {
     if (M == D || D == 0) return;
     const TRect hot = FHotRect;
     const int w = Width(), h = Height();
-    FQuickFont.Scale(M, D);
+    QuickFontLink().Scale(M, D);
     TGraphicControl::ChangeScale(M, D);
     // The hot rectangle keeps its distance to the bounds.
     FHotRect = Rect(hot.Left, hot.Top, Width() + (hot.Right - w), Height() + (hot.Bottom - h));
 }
 
 void TQuickGraphicControl::WndProc(TMessage& m) {
-    namespace wm = winsys::msg;
-    switch (m.Msg) {
-    case CM_HITTEST:
-        m.Result = (FQuickFlags & qfSolid) ? winsys::hit::Client : winsys::hit::Nowhere;
+    if (m.Msg == CM_HITTEST) {
+        m.Result = (QuickFlags() & qfSolid) ? winsys::hit::Client : winsys::hit::Nowhere;
         return;
-    case WM_CONTEXTMENU:
-        if (RightButtonControl() != this) {
-            m.Result = 1;
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    if (m.Msg >= wm::MouseFirst && m.Msg <= wm::MouseLast && m.Msg != wm::MouseWheel &&
-        m.Msg != wm::MouseHWheel) {
-        const bool fromTouch = MouseMessageFromTouch();
-        if (fromTouch && ControlStyle.Contains(csTouch)) return; // it gets the touch input instead
-        if (m.Msg == wm::RButtonDown || m.Msg == wm::RButtonDblClk) SetRightButtonControl(this);
-    }
+    if (FilterQuickMouse(m)) return;
     TGraphicControl::WndProc(m);
 }
 
 void TQuickGraphicControl::PaintDirect(TDIB& dib) {
     const TRect saved = dib.GetClip();
     const winsys::Region clip(saved);
-    if ((FQuickFlags & qfClipByRegion) && !clip.is_rect()) {
+    if ((QuickFlags() & qfClipByRegion) && !clip.is_rect()) {
         for (const TRect& r : clip.rects()) {
             dib.SetClip(r);
             PaintControlInto(this, dib);
@@ -170,7 +137,7 @@ void TQuickGraphicControl::PaintControl(const winsys::PixelTarget& target) {
     direct->MoveOrigin(target.origin.X, target.origin.Y);
     direct->SetClip(TRect{target.clip.Left - target.origin.X, target.clip.Top - target.origin.Y,
                           target.clip.Right - target.origin.X, target.clip.Bottom - target.origin.Y});
-    if (!(FQuickFlags & qfNoFlicker)) {
+    if (!(QuickFlags() & qfNoFlicker)) {
         PaintDirect(*direct);
         return;
     }
@@ -180,7 +147,7 @@ void TQuickGraphicControl::PaintControl(const winsys::PixelTarget& target) {
     temp.MoveOrigin(-area.Left, -area.Top);
     temp.ResetClip();
     // What the parent has painted so far is the background a transparent control lies on.
-    if (FQuickFlags & qfTransparent) direct->CopyTo(temp, area.Left, area.Top, area);
+    if (QuickFlags() & qfTransparent) direct->CopyTo(temp, area.Left, area.Top, area);
     PaintDirect(temp);
     temp.CopyTo(*direct, area.Left, area.Top, area);
 }
@@ -199,21 +166,15 @@ void TQuickGraphicControl::PaintBackgroundTo(TDIB& dib, int x, int y) {
     TPoint offset;
     TWinControl* root = QuickPainterOf(FindPaintRoot(this, offset));
     if (!root) return;
-    EnsurePaintList(root);
     const TRect saved = dib.GetClip();
-    dib.MoveOrigin(x - offset.X, y - offset.Y);
-    PaintQuickContent(root, dib, winsys::Region(dib.GetClip()), this);
-    dib.MoveOrigin(offset.X - x, offset.Y - y);
+    dib.MoveOrigin(x, y);
+    if (dib.IntersectClip(GetRect_Outside())) {
+        dib.MoveOrigin(-offset.X, -offset.Y);
+        PaintQuickBehind(root, dib, winsys::Region(dib.GetClip()), this);
+        dib.MoveOrigin(offset.X, offset.Y);
+    }
+    dib.MoveOrigin(-x, -y);
     dib.SetClip(saved);
-}
-
-void TQuickGraphicControl::DisabledFadeTick() {
-    const TDisabledFadeStep step = StepDisabledFade(FDisabledFade, FadeElapsedMs(FFadeStep));
-    ApplyDisabledFade(this, FDisabledFade, step);
-}
-
-void TQuickGraphicControl::StartDisabledFade(bool on) {
-    BeginDisabledFade(this, FDisabledFade, FFadeStep, on);
 }
 
 void TQuickGraphicControl::SetZOrder(bool top) {
@@ -227,10 +188,10 @@ void TQuickGraphicControl::SetZOrder(bool top) {
 
 void TQuickGraphicControl::Loaded() {
     TGraphicControl::Loaded();
-    FQuickFont.FollowParent();
+    QuickFontLink().FollowParent();
 }
 
 void TQuickGraphicControl::CMParentFontChanged(TMessage& m) {
     TGraphicControl::CMParentFontChanged(m);
-    FQuickFont.FollowParent();
+    QuickFontLink().FollowParent();
 }

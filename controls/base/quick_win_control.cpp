@@ -12,42 +12,21 @@
 
 #include <cmath>
 
-TQuickWinControl::TQuickWinControl(TComponent* AOwner)
-    : TWinControl(AOwner), FQuickFont(this, [this] { SetParentFont(false); }) {
-    ControlStyle.Include(csOpaque);
-    SetQuickFlags(qfSolid);
-}
+TQuickWinControl::TQuickWinControl(TComponent* AOwner) : TWinControl(AOwner), TQuickControl(*this, qfSolid) {}
 
 TQuickWinControl::~TQuickWinControl() {
-    BeforeDestruction();
-    RemoveAnimationTicks(this);
-    ForgetQuickControl(this);
-}
-
-void TQuickWinControl::SetQuickFlags(TQuickFlags flags) {
-    const TQuickFlags old = FQuickFlags;
-    // Flags that change what the root paints of it: what it showed is painted again, then what it
-    // shows.
-    const bool repaint =
-        ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) && QuickCanvas() && Visible();
-    if (repaint) Invalidate();
-    FQuickFlags = flags;
-    ApplyQuickFlagStyles(ControlStyle, flags);
-    QuickFlagsChanged(old);
-    if (HandleAllocated()) ApplyQuickWindowStyle();
-    if ((old ^ flags) & (qfTransparent | qfNotListed | qfOverlay)) InvalidatePaintList(this);
-    if (repaint) Invalidate();
+    QuickControlDestroying();
 }
 
 void TQuickWinControl::QuickFlagsChanged(TQuickFlags) {
-    if (TQuickControlCanvasEx* canvas = QuickCanvas()) canvas->QuickFlags = FQuickFlags;
+    ApplyQuickWindowStyle();
 }
 
 void TQuickWinControl::ApplyQuickWindowStyle() {
     if (!HandleAllocated()) return;
     const winsys::Wnd h = WindowHandle();
-    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), FQuickFlags));
-    if ((ControlStyle.Contains(csAcceptsControls) || (FQuickFlags & qfTouchHitTest)) &&
+    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), QuickFlags()));
+    if ((ControlStyle.Contains(csAcceptsControls) || (QuickFlags() & qfTouchHitTest)) &&
         GuiSettings().InputDeviceType > 1)
         winsys::register_touch_window(h, true);
 }
@@ -60,12 +39,6 @@ void TQuickWinControl::CreateWnd() {
         InvalidatePaintList(this);
         if (Visible()) Invalidate();
     }
-}
-
-void TQuickWinControl::SetPaintRoot(bool on) {
-    InvalidatePaintList(this);
-    SetQuickFlags(on ? FQuickFlags | qfPaintRoot | qfNoFlicker : FQuickFlags & ~qfPaintRoot);
-    InvalidatePaintList(this);
 }
 
 void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
@@ -83,12 +56,12 @@ void TQuickWinControl::SetBounds(int left, int top, int width, int height) {
     // of it, and a grown part is painted by nobody else, so the root paints the new place.
     TPoint offset;
     const bool rootPainted = QuickCanvas() && FindPaintRoot(this, offset) != this;
-    if (visible && (rootPainted || (FQuickFlags & qfTransparent) || GetRect_Outside() != ClientRect()))
+    if (visible && (rootPainted || (QuickFlags() & qfTransparent) || GetRect_Outside() != ClientRect()))
         Invalidate();
 }
 
 void TQuickWinControl::UpdateBounds(int left, int top, int width, int height) {
-    if (!HandleAllocated() || !(FQuickFlags & qfTransparent)) {
+    if (!HandleAllocated() || !(QuickFlags() & qfTransparent)) {
         TWinControl::UpdateBounds(left, top, width, height);
         return;
     }
@@ -151,54 +124,32 @@ void TQuickWinControl::WndProc(TMessage& m) {
     namespace wm = winsys::msg;
     switch (m.Msg) {
     case wm::NcHitTest:
-        m.Result = (FQuickFlags & qfSolid) ? winsys::hit::Client : winsys::hit::Transparent;
+        m.Result = (QuickFlags() & qfSolid) ? winsys::hit::Client : winsys::hit::Transparent;
         return;
     case wm::Touch:
         TouchEngine().HandleTouch(this, static_cast<std::uint32_t>(m.WParam), m.LParam);
         return;
-    case wm::EraseBackground:
-        if (!(FQuickFlags & qfEraseBackground)) {
-            m.Result = 1;
-            return;
-        }
-        break;
-    case WM_CONTEXTMENU:
-        if (RightButtonControl() != this) {
-            m.Result = 1;
-            return;
-        }
-        break;
-    case CM_CONTROLCHANGE:
-    case CM_CONTROLLISTCHANGE:
-        InvalidatePaintList(this);
-        break;
-    case wm::CaptureChanged: {
-        const auto taker = static_cast<winsys::Wnd>(m.LParam);
-        if (taker == WindowHandle()) break;
-        TControl* remembered = QuickCaptureControl();
-        TWinControl* rememberedWindow =
-            remembered
-                ? (remembered->HasWindow() ? static_cast<TWinControl*>(remembered) : remembered->Parent())
-                : nullptr;
-        if (rememberedWindow && rememberedWindow->WindowHandle() == taker && taker != 0) break;
-        // Lost to someone else: end any drag of this window with an up outside everything.
-        TControl* captured = GetCaptureControl();
-        TControl* target = this;
-        if (captured && !captured->HasWindow() && captured->Parent() == this) target = captured;
-        CaptureControlLost();
-        target->Perform(wm::LButtonUp, 0, winsys::make_point_param(-1, -1));
+    case wm::CaptureChanged:
+        CaptureTaken(static_cast<winsys::Wnd>(m.LParam));
         TWinControl::WndProc(m);
         return;
-    }
     default:
         break;
     }
-    if (m.Msg >= wm::MouseFirst && m.Msg <= wm::MouseLast && m.Msg != wm::MouseWheel &&
-        m.Msg != wm::MouseHWheel) {
-        if (MouseMessageFromTouch() && ControlStyle.Contains(csTouch)) return;
-        if (m.Msg == wm::RButtonDown || m.Msg == wm::RButtonDblClk) SetRightButtonControl(this);
-    }
+    if (FilterQuickWindowMessage(m) || FilterQuickMouse(m)) return;
     TWinControl::WndProc(m);
+}
+
+void TQuickWinControl::CaptureTaken(winsys::Wnd taker) {
+    // The record names the new holder when the framework moves the capture and nobody when it
+    // releases it (quick_capture.h): still naming a control of this window, the capture was taken
+    // from it, and a drag in progress ends with an up outside everything.
+    TControl* captured = GetCaptureControl();
+    if (taker == WindowHandle() || !captured) return;
+    TWinControl* holder = captured->HasWindow() ? static_cast<TWinControl*>(captured) : captured->Parent();
+    if (holder != this) return;
+    CaptureControlLost();
+    captured->Perform(winsys::msg::LButtonUp, 0, winsys::make_point_param(-1, -1));
 }
 
 void TQuickWinControl::ScrollContent(int dx, int dy, unsigned) {
@@ -249,7 +200,7 @@ TQuickWinControl::TTouchHit TQuickWinControl::TouchHitTest(TPoint p) const {
         OffsetRect(r, c->Left(), c->Top());
         consider(c, r);
     }
-    if ((FQuickFlags & both) == both) consider(this, Rect(0, 0, Width(), Height()));
+    if ((QuickFlags() & both) == both) consider(this, Rect(0, 0, Width(), Height()));
     return best;
 }
 
@@ -267,8 +218,9 @@ TRect TQuickWinControl::ChildrenExtent() const {
 
 void SetDisplayMetrics(TControl* control, TDispMetrics* metrics) {
     if (TQuickControlCanvasEx* canvas = QuickCanvasOf(control)) canvas->SetMetrics(metrics);
-    if (auto* win = dynamic_cast<TWinControl*>(control))
-        for (int i = 0; i < win->ControlCount(); ++i) SetDisplayMetrics(win->Controls(i), metrics);
+    if (!control->HasWindow()) return;
+    auto* win = static_cast<TWinControl*>(control);
+    for (int i = 0; i < win->ControlCount(); ++i) SetDisplayMetrics(win->Controls(i), metrics);
 }
 
 void EmbedInWindow(TWinControl* control, winsys::Wnd window) {
@@ -294,12 +246,12 @@ void TQuickWinControl::SetZOrder(bool top) {
 
 void TQuickWinControl::Loaded() {
     TWinControl::Loaded();
-    FQuickFont.FollowParent();
+    QuickFontLink().FollowParent();
 }
 
 void TQuickWinControl::CMParentFontChanged(TMessage& m) {
     TWinControl::CMParentFontChanged(m);
-    FQuickFont.FollowParent();
+    QuickFontLink().FollowParent();
 }
 
 void TQuickWinControl::ChangeScale(int M, int D) {
@@ -307,7 +259,7 @@ void TQuickWinControl::ChangeScale(int M, int D) {
     // Invalidation while the children move and scale goes to whole rectangles.
     TQuickControlCanvasEx* canvas = QuickCanvas();
     if (canvas) canvas->PaintList().Lock();
-    FQuickFont.Scale(M, D);
+    QuickFontLink().Scale(M, D);
     TWinControl::ChangeScale(M, D);
     if (canvas) canvas->PaintList().Unlock();
     InvalidatePaintList(this);

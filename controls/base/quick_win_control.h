@@ -1,52 +1,24 @@
-// The base of windowed quick controls: keeps the quick flags and the window style in step,
-// invalidates through its paint root, answers hit tests, routes raw touch to the touch engine
-// and ends a drag when the capture is lost.
+// The base of windowed quick controls: keeps the quick flags (the quick-control protocol of
+// quick_control.h) and the window style in step, invalidates through its paint root, answers hit
+// tests, routes raw touch to the touch engine and ends a drag when the capture is taken from it.
+// A plain TQuickWinControl is painted by the framework; TQuickCustomControl paints the quick way.
 #pragma once
 
-#include "controls/base/quick_flags.h"
-#include "controls/base/quick_font_link.h"
-#include "controls/base/quick_windowed.h"
+#include "controls/base/quick_control.h"
 #include "forms/win_control.h"
-
-class TQuickControlCanvasEx;
 
 // Flags of ScrollArea.
 inline constexpr unsigned saScrollUpdate = 1; // the pending update moves along
 inline constexpr unsigned saRepaint = 2;      // repaint instead of moving pixels
 inline constexpr unsigned saNoClip = 4;       // do not clip to the visible region
 
-class TQuickWinControl : public TWinControl, public TQuickWindowed {
+class TQuickWinControl : public TWinControl, public TQuickControl {
 public:
     explicit TQuickWinControl(TComponent* AOwner);
     ~TQuickWinControl() override;
 
-    TQuickFlags QuickFlags() const override { return FQuickFlags; }
-    virtual void SetQuickFlags(TQuickFlags flags);
-    void SetQuickFlag(TQuickFlags flag, bool on) {
-        SetQuickFlags(on ? FQuickFlags | flag : FQuickFlags & ~flag);
-    }
     // Window style from the flags: clip children unless a paint root, touch registration.
     virtual void ApplyQuickWindowStyle();
-
-    bool NoScroll() const { return FQuickFlags & qfNoScroll; }
-    void SetNoScroll(bool v) { SetQuickFlag(qfNoScroll, v); }
-    bool Solid() const { return FQuickFlags & qfSolid; }
-    void SetSolid(bool v) { SetQuickFlag(qfSolid, v); }
-    bool Transparent() const { return FQuickFlags & qfTransparent; }
-    void SetTransparent(bool v) { SetQuickFlag(qfTransparent, v); }
-    bool NoFlicker() const { return FQuickFlags & qfNoFlicker; }
-    void SetNoFlicker(bool v) { SetQuickFlag(qfNoFlicker, v); }
-
-    TQuickFont* QuickFont() { return FQuickFont.Font(); }
-    TQuickFont* QuickFontIfAny() const { return FQuickFont.FontIfAny(); }
-    virtual void SetQuickFont(const TQuickFont* font) { FQuickFont.Assign(font); }
-
-    // Root on: qfPaintRoot and qfNoFlicker; off: qfPaintRoot cleared.
-    void SetPaintRoot(bool on);
-    bool IsPaintRoot() const { return FQuickFlags & qfPaintRoot; }
-
-    // The quick canvas (windowed quick controls with quick painting have one).
-    TQuickControlCanvasEx* QuickCanvas() const override { return nullptr; }
 
     void SetBounds(int left, int top, int width, int height) override;
     void Invalidate() override;
@@ -77,12 +49,12 @@ protected:
     void CMVisibleChanged(TMessage& m) override;
     void CMParentFontChanged(TMessage& m) override;
     void AlignControls(TControl* control, TRect& rect) override;
-    // Keeps the canvas copy of the flags in step.
-    virtual void QuickFlagsChanged(TQuickFlags old);
+    // Applies the window style of the new flags.
+    void QuickFlagsChanged(TQuickFlags old) override;
 
 private:
-    TQuickFlags FQuickFlags = 0;
-    TQuickFontLink FQuickFont;
+    // The capture-changed notice: `taker` is the window that holds the capture now (0: none).
+    void CaptureTaken(winsys::Wnd taker);
 };
 
 // Makes the windowed control a child of a foreign window (without one: hidden and detached).

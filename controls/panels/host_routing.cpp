@@ -25,20 +25,6 @@ thread_local TWinControl* t_wheel_form = nullptr;
 // Set while a form passes a key on to its parent window.
 thread_local bool t_passing_key = false;
 
-TControl* DeepControlAt(TWinControl* form, TPoint screen) {
-    TControl* found = nullptr;
-    TWinControl* level = form;
-    TPoint p = form->ScreenToClient(screen);
-    while (level) {
-        TControl* c = level->ControlAtPos(p, false, true);
-        if (!c) break;
-        found = c;
-        p = TPoint{p.X - c->Left(), p.Y - c->Top()};
-        level = dynamic_cast<TWinControl*>(c);
-    }
-    return found;
-}
-
 // The framework's focused control: the active control of the form the routing form is part of.
 TWinControl* FocusedControl(TWinControl* form) {
     TCustomForm* parent_form = GetParentForm(form);
@@ -84,7 +70,7 @@ bool RouteWheel(TWinControl* form, TMessage& m) {
     m.Result = 1;                           // always handled
     const winsys::Wnd capture = winsys::capture_window();
     if (capture && capture != form->WindowHandle()) return true; // swallowed while another window drags
-    TControl* target = DeepControlAt(form, winsys::param_point(m.LParam));
+    TControl* target = form->DeepestControlAtPos(form->ScreenToClient(winsys::param_point(m.LParam)));
     TWinControl* previous = t_wheel_form;
     t_wheel_form = form;
     if (target)

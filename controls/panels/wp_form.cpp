@@ -1,8 +1,6 @@
 #include "controls/panels/wp_form.h"
 
-#include "controls/base/disabled_fade.h"
 #include "controls/base/paint_root.h"
-#include "controls/base/quick_capture.h"
 #include "display/disp_metrics.h"
 #include "display/gui_settings.h"
 #include "forms/canvas.h"
@@ -32,33 +30,18 @@ void FillClip(TDIB& dib, TColor colour) {
 
 } // namespace
 
-TCustomWPForm::TCustomWPForm(TComponent* AOwner)
-    : TCustomForm(AOwner), FCanvas(std::make_unique<TQuickControlCanvasEx>(this)) {
-    ControlStyle.Include(csOpaque);
-    SetQuickFlags(qfSolid);
+TCustomWPForm::TCustomWPForm(TComponent* AOwner) : TCustomForm(AOwner), TQuickControl(*this, qfSolid) {
+    CreateQuickCanvas();
     SetPaintRoot(true);
     ApplyFrame();
 }
 
 TCustomWPForm::~TCustomWPForm() {
-    BeforeDestruction();
-    RemoveAnimationTicks(this);
-    ForgetQuickControl(this);
+    QuickControlDestroying();
 }
 
-void TCustomWPForm::SetQuickFlags(TQuickFlags flags) {
-    const TQuickFlags old = FQuickFlags;
-    FQuickFlags = flags;
-    FCanvas->QuickFlags = flags;
-    ControlStyle.Set(csNoStdEvents, !(flags & qfSolid));
-    if (WindowHandle()) ApplyQuickWindowStyle();
-    if ((old ^ flags) & (qfNotListed | qfOverlay)) InvalidatePaintList(this);
-}
-
-void TCustomWPForm::SetPaintRoot(bool on) {
-    InvalidatePaintList(this);
-    SetQuickFlags(on ? FQuickFlags | qfPaintRoot | qfNoFlicker : FQuickFlags & ~qfPaintRoot);
-    InvalidatePaintList(this);
+void TCustomWPForm::QuickFlagsChanged(TQuickFlags) {
+    ApplyQuickWindowStyle();
 }
 
 void TCustomWPForm::ApplyFrame() {
@@ -106,7 +89,7 @@ void TCustomWPForm::AdjustClientRect(TRect& rect) const {
 
 void TCustomWPForm::SetMinMax(const TRect& limits) {
     // Maxima never exceed 8192 pixels at the display's scale.
-    const TDispMetrics* metrics = FCanvas->Metrics();
+    const TDispMetrics* metrics = QuickCanvas()->Metrics();
     const int cap = metrics ? metrics->ScaleInt(8192) : 8192;
     FMinMax = TRect{limits.Left, limits.Top, std::min(limits.Right, cap), std::min(limits.Bottom, cap)};
     SetBounds(Left(), Top(), Width(), Height());
@@ -127,7 +110,7 @@ void TCustomWPForm::ApplyQuickWindowStyle() {
     if (!h) return;
     std::uint32_t ex = winsys::window_ex_style(h);
     ex = IsSolid() ? ex & ~winsys::ex_style::Transparent : ex | winsys::ex_style::Transparent;
-    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), FQuickFlags));
+    winsys::set_window_style(h, QuickWindowStyle(winsys::window_style(h), QuickFlags()));
     winsys::set_window_ex_style(h, ex);
     if (GuiSettings().InputDeviceType > 1) winsys::register_touch_window(h, true);
 }
@@ -142,7 +125,7 @@ void TCustomWPForm::ActivateIfShown() {
 }
 
 void TCustomWPForm::Paint() {
-    if (FCanvas->DIB) FillClip(*FCanvas->DIB, Color());
+    if (TDIB* dib = QuickCanvas()->DIB) FillClip(*dib, Color());
     if (OnPaint) OnPaint(this);
 }
 
@@ -204,29 +187,12 @@ int TCustomWPForm::BorderHitTest(TPoint p) const {
 }
 
 void TCustomWPForm::WndProc(TMessage& m) {
-    switch (m.Msg) {
-    case winsys::msg::NcHitTest: {
-        if (!IsSolid()) {
-            m.Result = winsys::hit::Transparent;
-            return;
-        }
-        const TPoint p = ScreenToClient(winsys::param_point(m.LParam));
-        m.Result = BorderHitTest(p);
+    if (m.Msg == winsys::msg::NcHitTest) {
+        m.Result = IsSolid() ? BorderHitTest(ScreenToClient(winsys::param_point(m.LParam)))
+                             : winsys::hit::Transparent;
         return;
     }
-    case winsys::msg::EraseBackground:
-        if (!(FQuickFlags & qfEraseBackground)) {
-            m.Result = 1;
-            return;
-        }
-        break;
-    case CM_CONTROLCHANGE:
-    case CM_CONTROLLISTCHANGE:
-        InvalidatePaintList(this);
-        break;
-    default:
-        break;
-    }
+    if (FilterQuickWindowMessage(m)) return;
     TCustomForm::WndProc(m);
 }
 

@@ -6,22 +6,17 @@
 #pragma once
 
 #include "controls/base/quick_canvas.h"
-#include "controls/base/quick_windowed.h"
+#include "controls/base/quick_control.h"
 #include "controls/panels/wallpaper.h"
 #include "controls/panels/wp_control.h"
 #include "forms/form.h"
 
 #include <memory>
 
-class TCustomWPForm : public TCustomForm, public TQuickWindowed {
+class TCustomWPForm : public TCustomForm, public TQuickControl {
 public:
     explicit TCustomWPForm(TComponent* AOwner);
     ~TCustomWPForm() override;
-
-    TQuickControlCanvasEx* QuickCanvas() const override { return FCanvas.get(); }
-    TQuickFlags QuickFlags() const override { return FQuickFlags; }
-    void SetQuickFlags(TQuickFlags flags);
-    void SetPaintRoot(bool on);
 
     // Re-evaluates the frame from the bordered state.
     virtual void ApplyFrame();
@@ -37,7 +32,7 @@ public:
     // The part of the window inside the border.
     virtual TRect BorderRect() const;
     virtual void ApplyQuickWindowStyle();
-    virtual bool IsSolid() const { return (FQuickFlags & qfSolid) != 0; }
+    virtual bool IsSolid() const { return Solid(); }
     virtual bool IsShowing() const { return Showing(); }
     // Gives the focus to a shown, floating form.
     virtual void ActivateIfShown();
@@ -72,15 +67,15 @@ protected:
     void WMPaint(TMessage& message) override;
     void PaintWindow(TCanvas&) override {}
     void CMVisibleChanged(TMessage& m) override;
+    // Applies the window style of the new flags.
+    void QuickFlagsChanged(TQuickFlags old) override;
 
 private:
-    std::unique_ptr<TQuickControlCanvasEx> FCanvas;
     TRect FWindowBorder;
     TRect FUnborderedBorder;
     TRect FNCBorder;
     std::uint8_t FBordered = 1;
     TRect FMinMax{0, 0, 8192, 8192};
-    TQuickFlags FQuickFlags = 0;
 };
 
 // A form that paints no background of its own.

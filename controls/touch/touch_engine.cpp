@@ -12,20 +12,6 @@
 
 namespace {
 
-// The deepest control under a client point of `window` that is visible and enabled.
-TControl* ControlUnder(TWinControl* window, TPoint client) {
-    TControl* found = window;
-    TWinControl* level = window;
-    while (level) {
-        TControl* child = level->ControlAtPos(client, false, true);
-        if (!child) break;
-        found = child;
-        client = TPoint{client.X - child->Left(), client.Y - child->Top()};
-        level = dynamic_cast<TWinControl*>(child);
-    }
-    return found;
-}
-
 float TrueScale() {
     return DispMetrics::Main.TrueScale > 0 ? DispMetrics::Main.TrueScale : 1.0f;
 }
@@ -41,8 +27,9 @@ TTouchEngine::~TTouchEngine() {
 }
 
 int TTouchEngine::FindID(std::uint32_t id) const {
+    // A point whose control is gone waits for the clean-up; a finger with its identifier is new.
     for (int i = 0; i < FPoints.Count(); ++i)
-        if (At(i)->ID == id) return i;
+        if (At(i)->ID == id && At(i)->Control) return i;
     return -1;
 }
 
@@ -73,9 +60,11 @@ void TTouchEngine::Notification(TComponent* component, TOperation operation) {
 void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys::LParam handle) {
     if (!window || count == 0) return;
     if (window != FWindow) {
-        if (FWindow) FWindow->RemoveFreeNotification(this);
+        // The previous window stays watched while it holds points as a target of its own.
+        TWinControl* previous = FWindow;
         FWindow = window;
-        FWindow->FreeNotification(this);
+        Watch(FWindow);
+        Unwatch(previous);
     }
     std::vector<winsys::TouchInput> inputs(count);
     if (!winsys::touch_input_info(handle, count, inputs.data())) return;
@@ -104,7 +93,8 @@ void TTouchEngine::HandleTouch(TWinControl* window, std::uint32_t count, winsys:
         if (index < 0) {
             if (!down && !inRangeOnly) continue;
             const TPoint client = winsys::screen_to_client(FWindow->WindowHandle(), screen);
-            TControl* target = ControlUnder(FWindow, client);
+            TControl* target = FWindow->DeepestControlAtPos(client);
+            if (!target) target = FWindow;
             if (!target || !target->ControlStyle.Contains(csTouch)) continue;
             const int last = LastOf(target);
             auto* point = static_cast<TTouchPoint*>(FPoints.Insert(last >= 0 ? last + 1 : FPoints.Count()));
