@@ -389,6 +389,69 @@ TEST_F(PaintRootTree, PaintToAndPaintBackgroundTo) {
     EXPECT_EQ(*reinterpret_cast<std::uint32_t*>(behind.PixelAddress(30, 30)), Pattern(root->Base, 130, 40));
 }
 
+// What lies behind a control is everything of the root behind it, whole: what the control itself,
+// or a sibling in front, hides in the root's paint is there all the same.
+TEST_F(PaintRootTree, PaintBackgroundToGivesEverythingBehindTheControlWhole) {
+    // A transparent box over a box, partly under an opaque sibling that hides all of the right
+    // part of the box below.
+    auto* below = new TestBox(form.get(), root, Rect(150, 10, 190, 50), 0x909000);
+    auto* clear = new TestBox(form.get(), root, Rect(155, 15, 185, 45), 0x101010);
+    clear->SetTransparent(true);
+    new TestBox(form.get(), root, Rect(170, 5, 195, 55), 0x606060);
+    Pump();
+    struct Case {
+        const char* name;
+        TControl* control; // asks for its background
+        TPoint at;         // in root coordinates
+        TControl* behind;  // what lies behind there, painting the pattern of
+        TPixelColor base;
+    };
+    const Case cases[] = {
+        {"translucent box over a box", c, {110, 20}, d, d->Base},
+        {"translucent box over the root", c, {130, 40}, root, root->Base},
+        {"opaque box over the root", a, {40, 40}, root, root->Base},
+        {"opaque box over a box it hides", a, {15, 15}, h, h->Base},
+        {"opaque box, under an opaque sibling", a, {50, 45}, root, root->Base},
+        {"transparent box, under an opaque sibling", clear, {180, 30}, below, below->Base},
+        {"box inside a windowed panel", w1a, {30, 90}, w1, w1->Base},
+    };
+    auto inRoot = [](TControl* control) {
+        TPoint origin;
+        FindPaintRoot(control, origin);
+        return origin;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TDIB behind(k.control->Width(), k.control->Height(), 32, true);
+        static_cast<TQuickGraphicControl*>(k.control)->PaintBackgroundTo(behind, 0, 0);
+        const TPoint local = inRoot(k.control), under = inRoot(k.behind);
+        EXPECT_EQ(*reinterpret_cast<std::uint32_t*>(behind.PixelAddress(k.at.X - local.X, k.at.Y - local.Y)),
+                  Pattern(k.base, k.at.X - under.X, k.at.Y - under.Y));
+    }
+}
+
+// Quick controls inside a window that no root paints paint themselves.
+TEST_F(PaintRootTree, QuickControlsInsideAForeignWindowPaintThemselves) {
+    auto* foreign = new TCustomControl(form.get());
+    foreign->SetBounds(150, 100, 45, 45);
+    foreign->SetParent(root);
+    auto* box = new TestBox(form.get(), foreign, Rect(2, 2, 12, 12), 0x00FF80);
+    auto* panel = new TestPanel(form.get(), foreign, Rect(15, 15, 40, 40), 0x8000FF);
+    Pump();
+    TPoint offset;
+    EXPECT_EQ(FindPaintRoot(box, offset), box);
+    EXPECT_EQ(FindPaintRoot(panel, offset), panel);
+    EXPECT_GT(panel->Paints, 0);
+    EXPECT_EQ(WindowPixels(panel)[3 * 25 + 4], Pattern(panel->Base, 4, 3));
+    EXPECT_EQ(WindowPixels(foreign)[5 * 45 + 6], Pattern(box->Base, 4, 3));
+    box->Base = 0x0080FF;
+    const int before = box->Paints;
+    box->Invalidate();
+    Pump();
+    EXPECT_GT(box->Paints, before);
+    EXPECT_EQ(WindowPixels(foreign)[5 * 45 + 6], Pattern(box->Base, 4, 3));
+}
+
 // A root that is not hidden but covered by a window it does not paint keeps off that window.
 TEST_F(PaintRootTree, ForeignChildWindowIsCutOutOfTheRootsPaint) {
     auto* foreign = new TCustomControl(form.get());

@@ -1,6 +1,7 @@
 #include "controls/base/disabled_fade.h"
 #include "controls/base/paint_root.h"
 #include "controls/base/quick_capture.h"
+#include "controls/panels/wp_form.h"
 #include "tests/controls/controls_fixture.h"
 #include "timers/anim_timer.h"
 #include "winsys/host_api.h"
@@ -268,6 +269,80 @@ TEST_F(FadeOnClock, DisabledLookFadesInAndOutOnTheAnimationClock) {
     AnimRemoveCallback(probeTick);
     Pump();
     EXPECT_EQ(WindowPixels(root)[20 * 100 + 20], Pattern(box->Base, 10, 10));
+}
+
+} // namespace
+
+namespace {
+
+using namespace controls_test;
+
+// A form that paints the pattern, as the test controls do.
+struct PatternForm : TCustomWPForm {
+    using TCustomWPForm::TCustomWPForm;
+    void Paint() override { FillPattern(*QuickCanvas()->DIB, Width(), Height(), 0x306090); }
+};
+
+// One rule for every kind: a flag that changes what a root lists repaints what the control showed
+// and what it shows now; a flag that changes only how it is hit or painted repaints nothing. The
+// styles follow the flags on every kind.
+TEST_F(RootFormTest, EveryKindFollowsOneRuleWhenItsFlagsChange) {
+    MakeRootForm(Rect(0, 0, 300, 200), 0x101010);
+    auto* box = new TestBox(form.get(), root, Bounds(10, 10, 40, 40), 0x808080);
+    auto* panel = new TestPanel(form.get(), root, Bounds(100, 10, 40, 40), 0x404040);
+    TOwned<PatternForm> vector = MakeOwned<PatternForm>(nullptr);
+    vector->SetBounds(500, 100, 60, 60);
+    form->Show();
+    vector->Show();
+    Pump();
+    struct Kind {
+        const char* name;
+        TQuickControl* quick;
+        TWinControl* window; // whose pixels show the control
+        TPoint at;           // a point of the control, in that window
+        std::uint32_t shown, unlisted;
+    };
+    const Kind kinds[] = {
+        {"window-less", box, root, TPoint{20, 20}, Pattern(box->Base, 10, 10), Pattern(root->Base, 20, 20)},
+        {"windowed", panel, root, TPoint{110, 20}, Pattern(panel->Base, 10, 10),
+         Pattern(root->Base, 110, 20)},
+        // Nothing lies behind a form: unlisted, it leaves its bitmap as it was made.
+        {"form", vector.get(), vector.get(), TPoint{10, 10}, Pattern(0x306090, 10, 10), 0},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TControl& control = k.quick->QuickSelf();
+        const auto pixel = [&] {
+            return WindowPixels(k.window)[static_cast<std::size_t>(k.at.Y * k.window->Width() + k.at.X)];
+        };
+        ASSERT_EQ(pixel(), k.shown);
+        k.quick->SetQuickFlag(qfNotListed, true);
+        EXPECT_FALSE(UpdateRegion(k.window).empty());
+        Pump();
+        EXPECT_EQ(pixel(), k.unlisted);
+        k.quick->SetQuickFlag(qfNotListed, false);
+        Pump();
+        EXPECT_EQ(pixel(), k.shown);
+        k.quick->SetTransparent(true);
+        EXPECT_TRUE(control.ControlStyle.Contains(csQuickTransparent));
+        EXPECT_FALSE(control.ControlStyle.Contains(csOpaque));
+        Pump();
+        k.quick->SetTransparent(false);
+        EXPECT_TRUE(control.ControlStyle.Contains(csOpaque));
+        Pump();
+        // How it is hit and scrolled is not seen.
+        k.quick->SetSolid(false);
+        k.quick->SetNoScroll(true);
+        EXPECT_TRUE(control.ControlStyle.Contains(csNoStdEvents));
+        EXPECT_TRUE(UpdateRegion(k.window).empty());
+        k.quick->SetSolid(true);
+        EXPECT_FALSE(control.ControlStyle.Contains(csNoStdEvents));
+    }
+    // One query answers for every kind, and for nothing else.
+    EXPECT_EQ(QuickOf(static_cast<TControl*>(box)), static_cast<TQuickControl*>(box));
+    EXPECT_EQ(QuickOf(static_cast<TControl*>(vector.get())), static_cast<TQuickControl*>(vector.get()));
+    EXPECT_EQ(QuickOf(static_cast<TControl*>(form.get())), nullptr);
+    vector.reset();
 }
 
 } // namespace

@@ -7,9 +7,10 @@ namespace {
 using namespace controls_test;
 
 // A control that records, per DoTouch, the identifiers and flags of the points it was shown.
-class Finger : public TestBox {
+template <class Base>
+class FingerOn : public Base {
 public:
-    using TestBox::TestBox;
+    using Base::Base;
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> calls;
     std::vector<std::pair<float, float>> positions;
     void DoTouch(const winsys::TouchInput&) override {
@@ -21,6 +22,8 @@ public:
         }
     }
 };
+using Finger = FingerOn<TestBox>;
+using WindowedFinger = FingerOn<TestPanel>;
 
 class Touch : public RootFormTest {
 protected:
@@ -160,6 +163,33 @@ TEST_F(Touch, DestroyingTheControlUnderAFingerDropsItsPoints) {
     EXPECT_EQ(right->calls.size(), 2u);
     EXPECT_EQ(TouchEngine().EntryCount(), 1);
     Send({In(2, 21500, 12000, Up)});
+    EXPECT_EQ(TouchEngine().EntryCount(), 0);
+}
+
+// A windowed control keeps its points while touch messages come from another window; when it
+// goes, its points go with it, and a new finger with a reused identifier is a finger of its own.
+TEST_F(Touch, AWindowedControlThatGoesTakesItsPointsAlong) {
+    auto* first = new WindowedFinger(form.get(), root, Bounds(10, 100, 50, 50), 0x404040);
+    auto* second = new WindowedFinger(form.get(), root, Bounds(100, 100, 50, 50), 0x404040);
+    for (WindowedFinger* f : {first, second}) {
+        f->ControlStyle.Include(csTouch);
+        f->SetQuickFlag(qfTouchHitTest, true);
+    }
+    Pump();
+    ASSERT_TRUE(winsys::is_touch_window(first->WindowHandle()));
+    Send({In(1, 13000, 22000, Down)});
+    Send({In(2, 22000, 22000, Down)});
+    ASSERT_EQ(first->calls.size(), 1u);
+    ASSERT_EQ(second->calls.size(), 1u);
+    const void* gone = first;
+    delete first;
+    for (int i = 0; i < TouchEngine().EntryCount(); ++i) EXPECT_NE(TouchEngine().Entry(i).Control, gone);
+    Send({In(1, 22500, 22000, Down)});
+    ASSERT_EQ(second->calls.size(), 2u);
+    EXPECT_EQ(second->calls[1],
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, Move | tpBeganHere}, {1, Down}}));
+    EXPECT_EQ(TouchEngine().EntryCount(), 2);
+    Send({In(1, 22500, 22000, Up), In(2, 22000, 22000, Up)});
     EXPECT_EQ(TouchEngine().EntryCount(), 0);
 }
 
