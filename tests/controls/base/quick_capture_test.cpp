@@ -111,6 +111,51 @@ TEST_F(Capture, AClickOnAWindowlessControlOfAPanelReachesOnlyThatControl) {
     EXPECT_TRUE(panel->ups.empty());
 }
 
+// A drag that leaves the panel ends where the button goes up, with no click; a window that takes
+// the capture in the middle of a drag ends it once, and the release that follows is nobody's.
+TEST_F(Capture, UserDragsEndWhereTheyEnd) {
+    auto* panel = Make<TWPControlForm>(form.get(), Bounds(10, 10, 200, 150));
+    auto* box = Make<TQuickGraphicControl>(panel, Bounds(20, 20, 40, 40));
+    Pump();
+    const auto move = [&](int x, int y) {
+        winsys::headless::inject_mouse_move(TPoint{100 + x, 100 + y});
+        Pump();
+    };
+    const auto button = [&](bool down) {
+        winsys::headless::inject_button(Button::Left, down);
+        Pump();
+    };
+    move(50, 50);
+    button(true);
+    EXPECT_EQ(GetCaptureControl(), box);
+    move(250, 190); // off the panel
+    button(false);
+    EXPECT_EQ(box->clicks, 0);
+    EXPECT_EQ(box->ups, (std::vector<TPoint>{TPoint{220, 160}}));
+    EXPECT_TRUE(panel->ups.empty());
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+
+    winsys::register_class({u"CapturePopup", &winsys::default_window_proc, 0, 0});
+    winsys::CreateParams params;
+    params.class_name = u"CapturePopup";
+    params.style = winsys::style::Visible;
+    params.bounds = Bounds(700, 700, 30, 30);
+    const winsys::Wnd popup = winsys::create_window(params);
+    clock.advance_ms(1000);
+    move(150, 100);
+    button(true);
+    EXPECT_EQ(GetCaptureControl(), panel);
+    winsys::set_capture(popup);
+    Pump();
+    EXPECT_EQ(panel->ups, (std::vector<TPoint>{TPoint{-1, -1}}));
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    button(false);
+    EXPECT_EQ(panel->ups.size(), 1u);
+    EXPECT_EQ(panel->clicks, 0);
+    winsys::release_capture();
+    winsys::destroy_window(popup);
+}
+
 // Each case moves the capture in one way; the table says who hears an up at (-1, -1) and who
 // holds the capture afterwards.
 TEST_F(Capture, ADragEndsOnlyWhenTheCaptureIsTakenFromIt) {
