@@ -38,6 +38,10 @@ public:
     virtual bool surface_embed(WindowRec& top, std::uint64_t native_parent) = 0;
     virtual std::uint64_t surface_native(const WindowRec& top) const = 0;
 
+    // True when a press on no window of the process is a click on a desktop that takes the
+    // activation (the virtual screen); where other programs exist they take it themselves.
+    virtual bool desktop_takes_activation() const { return false; }
+
     virtual void pointer_capture(WindowRec* top) = 0;
     virtual bool pointer_warp(TPoint screen) = 0;
     virtual void pointer_confine(const TRect* screen) = 0;

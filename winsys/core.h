@@ -107,7 +107,9 @@ struct ThreadQueue {
 // capture and focus changes made by earlier messages apply to later ones.
 struct RawInput {
     // Focus: a back end's surface `window` gained (down) or lost the desktop's focus.
-    enum class Kind { Move, Button, Wheel, Key, Touch, Leave, Focus } kind = Kind::Move;
+    // Sync: what the devices hold down now (`held_keys`, `held_buttons`), read by a back end
+    // whose events may have gone to another program meanwhile.
+    enum class Kind { Move, Button, Wheel, Key, Touch, Leave, Focus, Sync } kind = Kind::Move;
     Wnd window = 0;
     TPoint pt;      // screen
     int button = 0; // 0 left, 1 right, 2 middle, 3 X1, 4 X2
@@ -120,6 +122,8 @@ struct RawInput {
     std::vector<TouchInput> touches;
     std::uint32_t time = 0;
     std::uintptr_t extra = 0;
+    std::vector<int> held_keys;     // Sync: key codes
+    std::uint32_t held_buttons = 0; // Sync: bit per button
 };
 
 struct CursorRec {
@@ -147,7 +151,10 @@ struct Core {
 
     // input
     std::deque<RawInput> raw;
-    std::mutex routing; // one raw event at a time, in order
+    // The thread routing raw input (0: none). One thread routes at a time, so events keep their
+    // order; it may route more from a procedure that routing calls (a modal loop), and other
+    // threads leave the raw queue alone until it is done.
+    ThreadId routing_thread = 0;
     TPoint pointer;
     std::uint32_t buttons = 0; // bit per RawInput::button
     Wnd capture = 0;
@@ -235,9 +242,15 @@ void present_exposed_locked(ThreadId thread);
 
 // Input (input.cpp).
 void queue_raw_input(RawInput in);
+// Whether raw input waits for this thread to route it (lock held).
+bool raw_input_for_locked(const ThreadQueue& q);
 // Routes one raw event if there is one; returns false when the raw queue is empty.
 bool route_one_raw_input();
 void drop_window_input_state_locked(Wnd w); // the window is going away
+// Puts the pointer at `screen` (already confined). Every mouse move made before it is stale:
+// delivered afterwards it would put the pointer back, so it is dropped, and the next move is the
+// placement's own (or the user's, relative to the new position).
+bool place_pointer_locked(TPoint screen);
 void post_input_locked(WindowRec& w, const Message& m);
 Message make_message(Wnd w, Msg m, WParam wp, LParam lp);
 

@@ -130,8 +130,7 @@ bool set_cursor_pos(TPoint screen) {
         const TRect& r = *c.confine;
         screen = TPoint{std::clamp(screen.X, r.Left, r.Right - 1), std::clamp(screen.Y, r.Top, r.Bottom - 1)};
     }
-    c.pointer = screen;
-    return c.backend->pointer_warp(screen);
+    return place_pointer_locked(screen);
 }
 
 bool clip_cursor(const TRect* rect) {
@@ -142,10 +141,7 @@ bool clip_cursor(const TRect* rect) {
         const TRect& r = *rect;
         const TPoint p{std::clamp(c.pointer.X, r.Left, r.Right - 1),
                        std::clamp(c.pointer.Y, r.Top, r.Bottom - 1)};
-        if (p != c.pointer) {
-            c.pointer = p;
-            c.backend->pointer_warp(p);
-        }
+        if (p != c.pointer) place_pointer_locked(p);
     } else {
         c.confine.reset();
     }

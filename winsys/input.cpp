@@ -19,6 +19,7 @@ namespace {
 struct Hit {
     Wnd window = 0;
     int code = hit::Nowhere;
+    bool swallowed = false; // a disabled top-level took the point
 };
 
 // Asks a window when it lives on this thread; windows of other threads get the default answer
@@ -28,22 +29,24 @@ LResult ask(Wnd w, Msg m, WParam wp, LParam lp, LResult fallback) {
     return send_message(w, m, wp, lp);
 }
 
-void candidates_in(Core& c, const WindowRec& w, TPoint client, std::vector<Wnd>& out) {
+void candidates_in(Core& c, const WindowRec& w, TPoint client, bool for_input, std::vector<Wnd>& out) {
     for (Wnd ch : w.children) {
         const WindowRec* cr = c.find(ch);
-        if (cr == nullptr || !(cr->style & style::Visible) || (cr->style & style::Disabled)) continue;
+        if (cr == nullptr || !(cr->style & style::Visible)) continue;
+        if (for_input && (cr->style & style::Disabled)) continue;
         if (!cr->bounds.Contains(client)) continue;
         const TPoint local{client.X - cr->bounds.Left, client.Y - cr->bounds.Top};
         if (cr->shape && !cr->shape->contains(local)) continue;
-        candidates_in(c, *cr, local, out);
+        candidates_in(c, *cr, local, for_input, out);
     }
     out.push_back(w.handle);
 }
 
 // The window under a screen point and its hit-test answer; windows that answer
 // hit::Transparent let the point through to the next candidate (children before parents, upper
-// windows before lower ones).
-Hit hit_at(TPoint pt) {
+// windows before lower ones). For input, disabled children are passed over and a disabled
+// top-level swallows the point; otherwise they are found like any other.
+Hit hit_at(TPoint pt, bool for_input = true) {
     Core& c = core();
     std::vector<Wnd> candidates;
     {
@@ -55,15 +58,16 @@ Hit hit_at(TPoint pt) {
             if (!w->bounds.Contains(pt)) continue;
             const TPoint local{pt.X - w->bounds.Left, pt.Y - w->bounds.Top};
             if (w->shape && !w->shape->contains(local)) continue;
-            if (w->style & style::Disabled) {
-                candidates.push_back(0); // a disabled top-level swallows the point
+            if (for_input && (w->style & style::Disabled)) {
+                candidates.push_back(0);
                 break;
             }
-            candidates_in(c, *w, local, candidates);
+            candidates_in(c, *w, local, for_input, candidates);
         }
     }
+    // Asked without the lock: an answer may run a message loop.
     for (Wnd w : candidates) {
-        if (w == 0) return Hit{};
+        if (w == 0) return Hit{0, hit::Nowhere, true};
         const int code =
             static_cast<int>(ask(w, msg::NcHitTest, 0, make_point_param(pt.X, pt.Y), hit::Client));
         if (code != hit::Transparent) return Hit{w, code};
@@ -189,14 +193,25 @@ void route_button(RawInput in) {
     {
         Lock lock(c.m);
         const std::uint32_t bit = 1u << in.button;
-        if (((c.buttons & bit) != 0) == in.down) return;
+        // A release whose press went to another program is not ours. A press of a button still
+        // marked down means its release went elsewhere (capture was let go while it was held):
+        // that window got it, so the state just catches up and the press counts.
+        if (!in.down && !(c.buttons & bit)) return;
         c.buttons = in.down ? (c.buttons | bit) : (c.buttons & ~bit);
         c.keys[bm.vk] = in.down ? 1 : 0;
         in.pt = c.pointer;
         cap = c.capture;
     }
     const Hit h = cap ? Hit{cap, hit::Client} : hit_at(in.pt);
-    if (h.window == 0) return;
+    if (h.window == 0) {
+        bool desktop;
+        {
+            Lock lock(c.m);
+            desktop = in.down && !h.swallowed && c.backend->desktop_takes_activation();
+        }
+        if (desktop) set_active_window(0);
+        return;
+    }
     const WParam xw = in.button >= 3 ? (static_cast<WParam>(in.button - 2) << 16) : 0;
     Msg m = in.down ? bm.down : bm.up;
     Msg nc = in.down ? bm.nc_down : bm.nc_up;
@@ -359,6 +374,54 @@ void route_touch(const RawInput& in) {
     }
 }
 
+bool is_sided_modifier(int key) {
+    return key == vk::LShift || key == vk::RShift || key == vk::LControl || key == vk::RControl ||
+           key == vk::LMenu || key == vk::RMenu || key == vk::LWin || key == vk::RWin;
+}
+
+// Keys released while another program had the input are released now, with key-up messages to
+// the focus, which had their presses. Buttons released over another program's window only
+// catch up: that window got the release. Modifiers held meanwhile count as down from here on,
+// without messages: their press went elsewhere, but a click with them held means what the user
+// sees.
+void route_sync(const RawInput& in) {
+    Core& c = core();
+    std::vector<int> keys_up;
+    {
+        Lock lock(c.m);
+        bool held[256] = {};
+        for (int k : in.held_keys)
+            if (k > 0 && k < 256) held[k] = true;
+        for (int k = 1; k < 256; ++k) {
+            const bool button = k == vk::LButton || k == vk::RButton || k == vk::MButton ||
+                                k == vk::XButton1 || k == vk::XButton2;
+            const bool plain = k == vk::Shift || k == vk::Control || k == vk::Menu;
+            if (button || plain) continue;
+            if (c.keys[k] && !held[k]) {
+                keys_up.push_back(k);
+            } else if (!c.keys[k] && held[k] && is_sided_modifier(k)) {
+                c.keys[k] = 1;
+            }
+        }
+        c.keys[vk::Shift] = (c.keys[vk::LShift] || c.keys[vk::RShift]) ? 1 : 0;
+        c.keys[vk::Control] = (c.keys[vk::LControl] || c.keys[vk::RControl]) ? 1 : 0;
+        c.keys[vk::Menu] = (c.keys[vk::LMenu] || c.keys[vk::RMenu]) ? 1 : 0;
+        for (int b = 0; b < 5; ++b) {
+            const std::uint32_t bit = 1u << b;
+            if (!(c.buttons & bit) || (in.held_buttons & bit)) continue;
+            c.buttons &= ~bit;
+            c.keys[button_messages(b).vk] = 0;
+        }
+    }
+    for (int k : keys_up) {
+        RawInput up = in;
+        up.kind = RawInput::Kind::Key;
+        up.vk = k;
+        up.down = false;
+        route_key(up);
+    }
+}
+
 void activate_top(Wnd top, WParam how) {
     Core& c = core();
     Wnd old;
@@ -402,16 +465,35 @@ void queue_raw_input(RawInput in) {
     wake_all_locked();
 }
 
+bool raw_input_for_locked(const ThreadQueue& q) {
+    Core& c = core();
+    return !c.raw.empty() && (c.routing_thread == 0 || c.routing_thread == q.id);
+}
+
 bool route_one_raw_input() {
     Core& c = core();
-    std::lock_guard<std::mutex> routing(c.routing);
+    const ThreadId self = current_thread_id();
     RawInput in;
+    bool outermost;
     {
         Lock lock(c.m);
-        if (c.raw.empty()) return false;
+        if (c.raw.empty() || (c.routing_thread != 0 && c.routing_thread != self)) return false;
+        outermost = c.routing_thread == 0;
+        c.routing_thread = self;
         in = std::move(c.raw.front());
         c.raw.pop_front();
     }
+    // No lock is held while routing calls procedures; a nested loop routes on from here.
+    struct Done {
+        Core& c;
+        bool outermost;
+        ~Done() {
+            if (!outermost) return;
+            Lock lock(c.m);
+            c.routing_thread = 0;
+            if (!c.raw.empty()) wake_all_locked();
+        }
+    } done{c, outermost};
     switch (in.kind) {
     case RawInput::Kind::Move:
         route_move(in);
@@ -431,6 +513,9 @@ bool route_one_raw_input() {
     case RawInput::Kind::Leave:
         update_hover(0, in);
         break;
+    case RawInput::Kind::Sync:
+        route_sync(in);
+        break;
     case RawInput::Kind::Focus:
         if (in.down) {
             if (is_window(in.window) && !(window_ex_style(in.window) & ex_style::NoActivate))
@@ -441,6 +526,17 @@ bool route_one_raw_input() {
         break;
     }
     return true;
+}
+
+bool place_pointer_locked(TPoint screen) {
+    Core& c = core();
+    std::erase_if(c.raw, [](const RawInput& in) { return in.kind == RawInput::Kind::Move; });
+    for (auto& [id, q] : c.queues)
+        std::erase_if(q->input, [](const Message& m) {
+            return m.message == msg::MouseMove || m.message == msg::NcMouseMove;
+        });
+    c.pointer = screen;
+    return c.backend->pointer_warp(screen);
 }
 
 void drop_window_input_state_locked(Wnd w) {
@@ -489,6 +585,10 @@ bool release_capture() {
     }
     send_message(old, msg::CaptureChanged, 0, 0);
     return true;
+}
+
+Wnd window_from_point(TPoint screen) {
+    return hit_at(screen, false).window;
 }
 
 Wnd capture_window() {

@@ -86,7 +86,7 @@ bool has_pending_locked(ThreadQueue& q) {
     Core& c = core();
     for (Wnd t : c.tops)
         if (const WindowRec* r = c.find(t); r && r->thread == q.id && !r->exposed.empty()) return true;
-    return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || !c.raw.empty() || q.quit ||
+    return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || raw_input_for_locked(q) || q.quit ||
            paint_candidate_locked(q.id) != 0 || next_timer_due_locked(q) <= now_ns();
 }
 

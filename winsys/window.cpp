@@ -524,30 +524,7 @@ bool contains_locked(const WindowRec& w, TPoint p_parent) {
     return !w.shape || w.shape->contains(TPoint{p_parent.X - w.bounds.Left, p_parent.Y - w.bounds.Top});
 }
 
-Wnd deepest_locked(const WindowRec& w, TPoint client) {
-    Core& c = core();
-    for (Wnd ch : w.children) {
-        const WindowRec* cr = c.find(ch);
-        if (cr == nullptr || !(cr->style & style::Visible) || !contains_locked(*cr, client)) continue;
-        return deepest_locked(*cr, TPoint{client.X - cr->bounds.Left, client.Y - cr->bounds.Top});
-    }
-    return w.handle;
-}
-
 } // namespace
-
-Wnd window_from_point(TPoint screen) {
-    Core& c = core();
-    Lock lock(c.m);
-    for (Wnd t : c.tops) {
-        const WindowRec* w = c.find(t);
-        if (w == nullptr || !(w->style & style::Visible)) continue;
-        if ((w->ex_style & ex_style::Layered) && (w->ex_style & ex_style::Transparent)) continue;
-        if (!contains_locked(*w, screen)) continue;
-        return deepest_locked(*w, TPoint{screen.X - w->bounds.Left, screen.Y - w->bounds.Top});
-    }
-    return 0;
-}
 
 Wnd child_window_from_point(Wnd parent, TPoint client) {
     Core& c = core();

@@ -117,7 +117,8 @@ WINSYS_API std::vector<Wnd> child_windows(Wnd window);
 // Top-level windows from the top of the z-order down (message-only windows excluded).
 WINSYS_API std::vector<Wnd> top_level_windows();
 // The deepest visible, enabled-or-not window under a screen point that does not answer
-// hit::Transparent; 0 when none.
+// hit::Transparent, asking the calling thread's windows as input routing does (other threads'
+// windows count as solid); 0 when none.
 WINSYS_API Wnd window_from_point(TPoint screen);
 // The direct child of `parent` under a client point, or `parent` itself, or 0 outside it.
 WINSYS_API Wnd child_window_from_point(Wnd parent, TPoint client);

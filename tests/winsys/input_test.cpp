@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "tests/winsys/test_support.h"
 
@@ -171,6 +174,94 @@ TEST_F(Input, TransparentHitTestPassesThePointOnAndNonClientGetsNcMessages) {
     ASSERT_NE(nc, nullptr);
     EXPECT_EQ(nc->wparam, static_cast<WParam>(hit::Caption));
     EXPECT_EQ(param_point(nc->lparam), (TPoint{290, 290})); // screen
+}
+
+TEST_F(Input, WindowFromPointPassesOverTransparentAnswersAsInputDoes) {
+    // A see-through top-level over the test window, and a see-through child inside it.
+    Recorder rc;
+    rc.hit = hit::Transparent;
+    const Wnd cover = make(rc, Bounds(90, 90, 100, 100), 0, style::Visible | style::Popup, ex_style::TopMost);
+    EXPECT_EQ(window_from_point(TPoint{120, 120}), a);
+    ra.hit = hit::Transparent;
+    EXPECT_EQ(window_from_point(TPoint{120, 120}), top);
+    click(TPoint{120, 120});
+    pump();
+    EXPECT_EQ(rt.count(msg::LButtonDown), 1);
+    rc.hit = hit::Client;
+    EXPECT_EQ(window_from_point(TPoint{120, 120}), cover);
+    destroy_window(cover);
+}
+
+TEST_F(Input, ClickingTheDesktopDeactivatesUnlessAWindowHasTheCapture) {
+    set_focus(a);
+    ASSERT_EQ(active_window(), top);
+    // With the capture the press is the capture's, wherever it is.
+    set_capture(a);
+    click(TPoint{1500, 900});
+    pump();
+    EXPECT_EQ(ra.count(msg::LButtonDown), 1);
+    EXPECT_EQ(active_window(), top);
+    release_capture();
+    rt.clear(), ra.clear();
+    click(TPoint{1500, 900});
+    pump();
+    EXPECT_EQ(active_window(), 0u);
+    EXPECT_EQ(focus_window(), 0u);
+    ASSERT_NE(rt.last(msg::Activate), nullptr);
+    EXPECT_EQ(rt.last(msg::Activate)->wparam, activate::Inactive);
+    ASSERT_NE(rt.last(msg::ActivateApp), nullptr);
+    EXPECT_EQ(rt.last(msg::ActivateApp)->wparam, 0u);
+    EXPECT_EQ(ra.count(msg::KillFocus), 1);
+}
+
+TEST_F(Input, APressOfAButtonStillDownCountsAfterItsReleaseWentElsewhere) {
+    // The first press's release happened over another program: the second press still counts.
+    headless::inject_mouse_move(TPoint{100 + 20, 100 + 20});
+    headless::inject_button(Button::Middle, true);
+    headless::inject_mouse_move(TPoint{100 + 120, 100 + 20});
+    headless::inject_button(Button::Middle, true);
+    pump();
+    EXPECT_EQ(ra.count(msg::MButtonDown), 1);
+    EXPECT_EQ(ra.count(msg::MButtonUp), 0);
+    ASSERT_NE(rb.last(msg::MButtonDown), nullptr);
+    EXPECT_EQ(rb.last(msg::MButtonDown)->wparam & mk::MButton, mk::MButton);
+    headless::inject_button(Button::Middle, false);
+    pump();
+    ASSERT_NE(rb.last(msg::MButtonUp), nullptr);
+    EXPECT_EQ(rb.last(msg::MButtonUp)->wparam & mk::MButton, 0u);
+    EXPECT_FALSE(key_state(vk::MButton) & 0x8000);
+}
+
+TEST_F(Input, PlacingThePointerMakesEveryEarlierMoveStale) {
+    // Moves made before the pointer is placed, retrieved before or after the placement (a knob
+    // wrapping the pointer while handling the first of them).
+    for (const bool while_handling : {false, true}) {
+        SCOPED_TRACE(while_handling);
+        set_capture(a);
+        pump();
+        ra.clear();
+        for (int x : {1880, 1890, 1895, 1900}) headless::inject_mouse_move(TPoint{x, 500});
+        const TPoint placed{34, 500};
+        if (!while_handling) set_cursor_pos(placed);
+        std::vector<TPoint> moves;
+        Message m;
+        while (peek_message(m, 0, 0, 0, pm::Remove)) {
+            if (m.message == msg::MouseMove && m.window == a) {
+                moves.push_back(client_to_screen(a, param_point(m.lparam)));
+                if (while_handling && moves.size() == 1) set_cursor_pos(placed);
+            }
+            dispatch_message(m);
+        }
+        const std::vector<TPoint> want =
+            while_handling ? std::vector<TPoint>{{1880, 500}, placed} : std::vector<TPoint>{placed};
+        EXPECT_EQ(moves, want);
+        EXPECT_EQ(cursor_pos(), placed);
+        // The next move is the user's from there.
+        headless::inject_mouse_move(TPoint{40, 500});
+        pump();
+        EXPECT_EQ(cursor_pos(), (TPoint{40, 500}));
+        release_capture();
+    }
 }
 
 TEST_F(Input, MouseHookSeesAndMayDiscardCallProcHookSeesSent) {
@@ -420,6 +511,73 @@ TEST_F(Input, TheHandledMessageTellsWhetherTouchMadeIt) {
     destroy_window(ExtraProbe::nested);
     destroy_window(probe);
     ExtraProbe::nested = 0;
+}
+
+} // namespace
+
+namespace {
+
+using namespace winsys_test;
+
+// A procedure that runs a message loop of its own the first time it gets `nested_on`, as a menu
+// or a message box opened from that message would; the loop has input of its own to route.
+struct NestedLoop {
+    static inline Msg nested_on = 0;
+    static inline bool ran = false;
+    static inline bool nested_move = false; // the nested loop got its move
+    static inline bool pressed = false;     // the outer click arrived once the loop was done
+    static LResult proc(Wnd w, Msg m, WParam wp, LParam lp) {
+        if (m == nested_on && !ran) {
+            ran = true;
+            headless::inject_mouse_move(TPoint{650, 650});
+            Message got;
+            while (peek_message(got, 0, 0, 0, pm::Remove)) {
+                if (got.message == msg::MouseMove && got.pt == TPoint{650, 650}) nested_move = true;
+                dispatch_message(got);
+            }
+        }
+        if (m == msg::LButtonDown) pressed = true;
+        return default_window_proc(w, m, wp, lp);
+    }
+};
+
+// Runs in a child process: a deadlock ends it by the alarm.
+void click_with_a_loop_nested_in(Msg nested_on, bool start_active) {
+    alarm(5);
+    register_class(WindowClass{u"NestedLoop", &NestedLoop::proc, 0, 0});
+    CreateParams p{u"NestedLoop", u"", style::Visible, 0, Bounds(600, 600, 100, 100)};
+    const Wnd first = create_window(p);
+    p.bounds = Bounds(800, 600, 100, 100);
+    const Wnd second = create_window(p);
+    if (start_active)
+        set_focus(first);
+    else
+        set_active_window(0);
+    pump();
+    NestedLoop::nested_on = nested_on;
+    headless::inject_mouse_move(TPoint{850, 650});
+    headless::inject_button(headless::Button::Left, true);
+    pump();
+    const bool ok =
+        NestedLoop::ran && NestedLoop::nested_move && NestedLoop::pressed && active_window() == second;
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(InputReentry, AMessageLoopRunFromAProcedureThatRoutingCallsRoutesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        Msg message;
+        bool start_active;
+    } rows[] = {
+        {msg::NcHitTest, false}, {msg::SetCursor, false},   {msg::MouseActivate, false},
+        {msg::Activate, true},   {msg::ActivateApp, false}, {msg::SetFocus, false},
+        {msg::KillFocus, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EXIT(click_with_a_loop_nested_in(row.message, row.start_active), ::testing::ExitedWithCode(0),
+                    "");
+    }
 }
 
 } // namespace

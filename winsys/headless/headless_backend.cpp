@@ -26,6 +26,10 @@ public:
     bool surface_embed(WindowRec&, std::uint64_t) override { return false; }
     std::uint64_t surface_native(const WindowRec&) const override { return 0; }
 
+    // The virtual screen has a desktop behind the windows: clicking it deactivates the program,
+    // as clicking another program would.
+    bool desktop_takes_activation() const override { return true; }
+
     void pointer_capture(WindowRec*) override {}
     bool pointer_warp(TPoint screen) override {
         RawInput in;

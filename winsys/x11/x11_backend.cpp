@@ -5,6 +5,7 @@
 // display lock and then hands them to the core (raw input, exposures from the backing store,
 // close requests as posted messages). It never holds the display lock while taking the core
 // lock, so window threads may call Xlib with the core lock held.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
@@ -322,7 +323,12 @@ public:
     }
 
     bool pointer_warp(TPoint screen) override {
+        // Events carry the serial of the last request the server had processed: motion older
+        // than the warp has a smaller one.
+        XLockDisplay(dpy_);
+        warp_serial_ = NextRequest(dpy_);
         XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, screen.X, screen.Y);
+        XUnlockDisplay(dpy_);
         XFlush(dpy_);
         return true;
     }
@@ -496,6 +502,11 @@ private:
     // Reader thread, display locked: one touch event as a raw touch record.
     bool touch_record(XGenericEventCookie& cookie, RawInput& out);
     void handle(const XEvent& e);
+    // Reader thread: what the keyboard and the pointer hold down now, for the core to release
+    // what it missed; `pressing` is a button whose press comes next (-1: none).
+    void queue_device_state(int pressing);
+    // Reader thread: a pointer position the server reported with `serial`.
+    void queue_move(unsigned long serial, TPoint pt);
 
     Display* dpy_;
     int screen_ = 0;
@@ -512,6 +523,7 @@ private:
     ::Cursor native_cursor_ = None;
     bool cursor_visible_ = true;
     std::optional<TRect> confine_;
+    unsigned long warp_serial_ = 0; // core lock
     TPoint embed_origin_;
     Atom clipboard_ = 0, targets_ = 0, image_bmp_ = 0, transfer_ = 0;
     ::Window selection_win_ = 0;
@@ -633,6 +645,44 @@ void X11Backend::selection_event(const XEvent& e) {
     }
 }
 
+void X11Backend::queue_device_state(int pressing) {
+    char keymap[32] = {};
+    XQueryKeymap(dpy_, keymap);
+    ::Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(dpy_, root_, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    RawInput in;
+    in.kind = RawInput::Kind::Sync;
+    for (int code = 8; code < 256; ++code) {
+        if (!(static_cast<unsigned char>(keymap[code / 8]) & (1u << (code % 8)))) continue;
+        const int key = x11::virtual_key(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, 0));
+        if (key != 0) in.held_keys.push_back(key);
+    }
+    if (mask & Button1Mask) in.held_buttons |= 1;
+    if (mask & Button3Mask) in.held_buttons |= 2;
+    if (mask & Button2Mask) in.held_buttons |= 4;
+    in.held_buttons |= 8 | 16; // the pointer state has no side buttons: they stay as they are
+    if (pressing >= 0) in.held_buttons &= ~(1u << pressing);
+    queue_raw_input(std::move(in));
+}
+
+void X11Backend::queue_move(unsigned long serial, TPoint pt) {
+    Core& c = core();
+    Lock lock(c.m);
+    // The server made it before the pointer was placed: the placement took its place.
+    if (serial < warp_serial_) return;
+    if (confine_ && !confine_->Contains(pt)) {
+        const TRect& r = *confine_;
+        pt = TPoint{std::clamp(pt.X, r.Left, r.Right - 1), std::clamp(pt.Y, r.Top, r.Bottom - 1)};
+        pointer_warp(pt);
+    }
+    RawInput in;
+    in.kind = RawInput::Kind::Move;
+    in.pt = pt;
+    queue_raw_input(std::move(in));
+}
+
 void X11Backend::handle(const XEvent& e) {
     if (e.xany.window == selection_win_ || e.type == SelectionRequest) {
         selection_event(e);
@@ -665,8 +715,10 @@ void X11Backend::handle(const XEvent& e) {
     }
     case FocusIn:
     case FocusOut: {
-        if (e.xfocus.mode != NotifyNormal || e.xfocus.detail == NotifyInferior ||
-            e.xfocus.detail == NotifyPointer)
+        // Grab and ungrab notices tell that a keyboard grab starts or ends, not that the focus
+        // moves; focus moving while a grab is active (a window manager switching windows) does.
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab ||
+            e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer)
             return;
         if (e.type == FocusOut) {
             // Focus moving between our own surfaces is no deactivation of the program.
@@ -679,6 +731,12 @@ void X11Backend::handle(const XEvent& e) {
         in.kind = RawInput::Kind::Focus;
         in.window = w;
         in.down = e.type == FocusIn;
+        if (in.down) {
+            // Keys and buttons let go of while another program had the input are caught up.
+            queue_raw_input(std::move(in));
+            queue_device_state(-1);
+            return;
+        }
         break;
     }
     case MapNotify: {
@@ -693,18 +751,11 @@ void X11Backend::handle(const XEvent& e) {
             post_message(w, msg::Close, 0, 0);
         return;
     case MotionNotify:
-        in.kind = RawInput::Kind::Move;
-        in.pt = TPoint{e.xmotion.x_root, e.xmotion.y_root};
-        if (Lock lock(c.m); confine_ && !confine_->Contains(in.pt)) {
-            const TRect& r = *confine_;
-            pointer_warp(
-                TPoint{std::clamp(in.pt.X, r.Left, r.Right - 1), std::clamp(in.pt.Y, r.Top, r.Bottom - 1)});
-        }
-        break;
+        queue_move(e.xany.serial, TPoint{e.xmotion.x_root, e.xmotion.y_root});
+        return;
     case EnterNotify:
-        in.kind = RawInput::Kind::Move;
-        in.pt = TPoint{e.xcrossing.x_root, e.xcrossing.y_root};
-        break;
+        queue_move(e.xany.serial, TPoint{e.xcrossing.x_root, e.xcrossing.y_root});
+        return;
     case LeaveNotify:
         if (e.xcrossing.mode != NotifyNormal || e.xcrossing.detail == NotifyInferior) return;
         in.kind = RawInput::Kind::Leave;
@@ -712,12 +763,9 @@ void X11Backend::handle(const XEvent& e) {
         break;
     case ButtonPress:
     case ButtonRelease: {
-        RawInput move;
-        move.kind = RawInput::Kind::Move;
-        move.pt = TPoint{e.xbutton.x_root, e.xbutton.y_root};
-        queue_raw_input(move);
+        in.pt = TPoint{e.xbutton.x_root, e.xbutton.y_root};
+        queue_move(e.xany.serial, in.pt);
         const unsigned b = e.xbutton.button;
-        in.pt = move.pt;
         if (b >= 4 && b <= 7) {
             if (e.type == ButtonRelease) return;
             in.kind = RawInput::Kind::Wheel;
@@ -745,6 +793,15 @@ void X11Backend::handle(const XEvent& e) {
             break;
         default:
             return;
+        }
+        if (in.down) {
+            // A press while the core holds a button down: a release may have gone elsewhere.
+            bool held;
+            {
+                Lock lock(c.m);
+                held = c.buttons != 0;
+            }
+            if (held) queue_device_state(in.button);
         }
         break;
     }
