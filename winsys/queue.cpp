@@ -39,15 +39,23 @@ void handle_sent_messages(ThreadQueue& q) {
     Core& c = core();
     for (;;) {
         std::shared_ptr<SentCall> call;
+        bool routes_for_sender = false;
         {
             Lock lock(c.m);
             if (q.sent.empty()) return;
             call = q.sent.front();
             q.sent.pop_front();
+            // A sender that is routing input waits for this call: a message loop run by it routes
+            // on in its place.
+            if (c.routing_thread == call->from) {
+                c.routing_thread = q.id;
+                routes_for_sender = true;
+            }
         }
         const LResult r = call_proc(call->message.window, call->message.message, call->message.wparam,
                                     call->message.lparam, call->message.extra);
         Lock lock(c.m);
+        if (routes_for_sender) c.routing_thread = call->from;
         call->result = r;
         call->done = true;
         wake_thread_locked(call->from);

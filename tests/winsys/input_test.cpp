@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/winsys/test_support.h"
 
@@ -522,13 +524,12 @@ using namespace winsys_test;
 // A procedure that runs a message loop of its own the first time it gets `nested_on`, as a menu
 // or a message box opened from that message would; the loop has input of its own to route.
 struct NestedLoop {
-    static inline Msg nested_on = 0;
-    static inline bool ran = false;
-    static inline bool nested_move = false; // the nested loop got its move
-    static inline bool pressed = false;     // the outer click arrived once the loop was done
+    static inline std::atomic<Msg> nested_on = 0;
+    static inline std::atomic<bool> ran = false;
+    static inline std::atomic<bool> nested_move = false; // the nested loop got its move
+    static inline std::atomic<bool> pressed = false;     // the outer click arrived after it
     static LResult proc(Wnd w, Msg m, WParam wp, LParam lp) {
-        if (m == nested_on && !ran) {
-            ran = true;
+        if (m == nested_on && !ran.exchange(true)) {
             headless::inject_mouse_move(TPoint{650, 650});
             Message got;
             while (peek_message(got, 0, 0, 0, pm::Remove)) {
@@ -541,25 +542,45 @@ struct NestedLoop {
     }
 };
 
-// Runs in a child process: a deadlock ends it by the alarm.
-void click_with_a_loop_nested_in(Msg nested_on, bool start_active) {
+// Runs in a child process, where a deadlock ends by the alarm. The window that was active before
+// the click may belong to another thread, which runs the nested loop while routing waits for it.
+void click_with_a_loop_nested_in(Msg nested_on, bool start_active, bool first_elsewhere) {
     alarm(5);
     register_class(WindowClass{u"NestedLoop", &NestedLoop::proc, 0, 0});
-    CreateParams p{u"NestedLoop", u"", style::Visible, 0, Bounds(600, 600, 100, 100)};
-    const Wnd first = create_window(p);
-    p.bounds = Bounds(800, 600, 100, 100);
-    const Wnd second = create_window(p);
-    if (start_active)
+    const CreateParams p{u"NestedLoop", u"", style::Visible, 0, Bounds(600, 600, 100, 100)};
+    std::atomic<Wnd> first = 0;
+    if (first_elsewhere) {
+        // Never joined: the process ends with it running.
+        std::thread([&first, p] {
+            first = create_window(p);
+            Message m;
+            while (get_message(m, 0, 0, 0)) dispatch_message(m);
+        }).detach();
+        while (first == 0) std::this_thread::yield();
+    } else {
+        first = create_window(p);
+    }
+    CreateParams q = p;
+    q.bounds = Bounds(800, 600, 100, 100);
+    const Wnd second = create_window(q);
+    if (start_active) {
         set_focus(first);
-    else
+    } else {
         set_active_window(0);
+    }
     pump();
     NestedLoop::nested_on = nested_on;
     headless::inject_mouse_move(TPoint{850, 650});
     headless::inject_button(headless::Button::Left, true);
-    pump();
-    const bool ok =
-        NestedLoop::ran && NestedLoop::nested_move && NestedLoop::pressed && active_window() == second;
+    // Either thread may route the click; this one answers what is sent to it meanwhile.
+    auto done = [&] {
+        return NestedLoop::ran && NestedLoop::nested_move && NestedLoop::pressed && active_window() == second;
+    };
+    for (int i = 0; i < 200 && !done(); ++i) {
+        pump();
+        wait_message(10);
+    }
+    const bool ok = done();
     std::_Exit(ok ? 0 : 1);
 }
 
@@ -568,15 +589,16 @@ TEST(InputReentry, AMessageLoopRunFromAProcedureThatRoutingCallsRoutesOn) {
     const struct {
         Msg message;
         bool start_active;
+        bool first_elsewhere;
     } rows[] = {
-        {msg::NcHitTest, false}, {msg::SetCursor, false},   {msg::MouseActivate, false},
-        {msg::Activate, true},   {msg::ActivateApp, false}, {msg::SetFocus, false},
-        {msg::KillFocus, true},
+        {msg::NcHitTest, false, false}, {msg::SetCursor, false, false},   {msg::MouseActivate, false, false},
+        {msg::Activate, true, false},   {msg::ActivateApp, false, false}, {msg::SetFocus, false, false},
+        {msg::KillFocus, true, false},  {msg::Activate, true, true},      {msg::KillFocus, true, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.message);
-        EXPECT_EXIT(click_with_a_loop_nested_in(row.message, row.start_active), ::testing::ExitedWithCode(0),
-                    "");
+        SCOPED_TRACE(testing::Message() << row.message << (row.first_elsewhere ? " on another thread" : ""));
+        EXPECT_EXIT(click_with_a_loop_nested_in(row.message, row.start_active, row.first_elsewhere),
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 

@@ -74,6 +74,21 @@ void focus(std::uint64_t window) {
     XSync(g_dpy, False);
 }
 
+bool grab_keyboard_and_focus(std::uint64_t window) {
+    const ::Window w = static_cast<::Window>(window);
+    if (XGrabKeyboard(g_dpy, w, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+        return false;
+    XSync(g_dpy, False);
+    XSetInputFocus(g_dpy, w, RevertToParent, CurrentTime);
+    XSync(g_dpy, False);
+    return true;
+}
+
+void ungrab_keyboard() {
+    XUngrabKeyboard(g_dpy, CurrentTime);
+    XSync(g_dpy, False);
+}
+
 std::vector<std::uint8_t> request_clipboard_bmp() {
     const Atom clipboard = XInternAtom(g_dpy, "CLIPBOARD", False);
     const Atom bmp = XInternAtom(g_dpy, "image/bmp", False);

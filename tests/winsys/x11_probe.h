@@ -25,6 +25,10 @@ struct CursorImage {
 };
 CursorImage cursor();
 void focus(std::uint64_t window);
+// Grabs the keyboard and, while it holds the grab, gives `window` the focus, as a window manager
+// switching windows does; ungrab_keyboard() ends the grab.
+bool grab_keyboard_and_focus(std::uint64_t window);
+void ungrab_keyboard();
 // Asks the clipboard owner for "image/bmp"; empty when refused.
 std::vector<std::uint8_t> request_clipboard_bmp();
 // Takes the clipboard on a connection and thread of its own and answers one "image/bmp"

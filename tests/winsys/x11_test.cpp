@@ -160,6 +160,90 @@ TEST_F(X11, FocusGoingToAnotherProgramDeactivates) {
     x11_probe::destroy_window(foreign);
 }
 
+TEST_F(X11, FocusMovingAwayWhileTheKeyboardIsGrabbedDeactivates) {
+    Recorder& r = rec();
+    const Wnd w = keep(make(r, Bounds(300, 600, 80, 60)));
+    settle();
+    set_active_window(w);
+    ASSERT_TRUE(pump_until([&] { return active_window() == w; }));
+    const std::uint64_t foreign = x11_probe::create_foreign_window(600, 600, 50, 50);
+    settle(100);
+    r.clear();
+    ASSERT_TRUE(x11_probe::grab_keyboard_and_focus(foreign));
+    const bool left = pump_until([&] { return r.last(msg::ActivateApp) != nullptr; });
+    x11_probe::ungrab_keyboard();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(r.last(msg::ActivateApp)->wparam, 0u);
+    EXPECT_EQ(active_window(), 0u);
+    x11_probe::destroy_window(foreign);
+}
+
+TEST_F(X11, KeysAndButtonsLetGoOfElsewhereAreReleased) {
+    Recorder& r = rec();
+    const Wnd w = keep(make(r, Bounds(300, 300, 200, 150)));
+    settle();
+    set_active_window(w);
+    ASSERT_TRUE(pump_until([&] { return focus_window() == w; }));
+    const std::uint64_t foreign = x11_probe::create_foreign_window(700, 300, 100, 100);
+    settle(100);
+    auto alt_down = [] { return (key_state(vk::Menu) & 0x8000) != 0; };
+
+    // Alt goes down here, up while another program has the focus.
+    xdotool("keydown alt");
+    ASSERT_TRUE(pump_until(alt_down));
+    x11_probe::focus(foreign);
+    ASSERT_TRUE(pump_until([] { return active_window() == 0; }));
+    xdotool("keyup alt");
+    settle(100);
+    r.clear();
+    x11_probe::focus(native_handle(w));
+    EXPECT_TRUE(pump_until([&] { return !alt_down(); }));
+    int alt_ups = 0;
+    for (const Message& m : r.messages)
+        alt_ups += (m.message == msg::KeyUp || m.message == msg::SysKeyUp) && m.wparam == vk::Menu;
+    EXPECT_EQ(alt_ups, 1);
+
+    // The middle button goes down here; the capture is let go and the button comes up over the
+    // other program. The next press and release are ours again.
+    xdotool("mousemove 350 350 mousedown 2");
+    ASSERT_TRUE(pump_until([&] { return r.count(msg::MButtonDown) == 1; }));
+    set_capture(w);
+    release_capture();
+    xdotool("mousemove 750 350 mouseup 2");
+    settle(100);
+    xdotool("mousemove 360 350 mousedown 2");
+    EXPECT_TRUE(pump_until([&] { return r.count(msg::MButtonDown) == 2; }));
+    xdotool("mouseup 2");
+    EXPECT_TRUE(pump_until([&] { return r.count(msg::MButtonUp) == 1; }));
+    x11_probe::destroy_window(foreign);
+}
+
+TEST_F(X11, PlacingThePointerDropsTheMovesMadeBeforeIt) {
+    Recorder& r = rec();
+    const Wnd w = keep(make(r, Bounds(100, 100, 400, 300)));
+    settle();
+    xdotool("mousemove 150 150");
+    ASSERT_TRUE(pump_until([&] { return r.last(msg::MouseMove) != nullptr; }));
+    set_capture(w);
+    settle(50);
+    r.clear();
+    // The user moves on while the program is busy; then it places the pointer.
+    xdotool("mousemove 200 150 mousemove 210 150 mousemove 220 150");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const TPoint placed{300, 250};
+    ASSERT_TRUE(set_cursor_pos(placed));
+    settle(200);
+    std::vector<TPoint> moves;
+    for (const Message& m : r.messages)
+        if (m.message == msg::MouseMove) moves.push_back(client_to_screen(w, param_point(m.lparam)));
+    EXPECT_TRUE(std::all_of(moves.begin(), moves.end(), [&](TPoint p) { return p == placed; }))
+        << moves.size() << " moves, the first at " << moves.front().X;
+    EXPECT_EQ(cursor_pos(), placed);
+    xdotool("mousemove_relative 5 0");
+    EXPECT_TRUE(pump_until([&] { return cursor_pos() == TPoint{305, 250}; }));
+    release_capture();
+}
+
 TEST_F(X11, ClipboardBitmapsTravelAsBmpFilesBothWays) {
     // A 1 × 1 32-bit bitmap: info header, then one pixel.
     std::vector<std::uint8_t> dib(44, 0);
