@@ -49,7 +49,9 @@ WINSYS_API int show_cursor(bool show);
 WINSYS_API bool cursor_visible();
 
 WINSYS_API TPoint cursor_pos();
-// Moves the pointer (within the confinement); the window under it gets the move.
+// Moves the pointer (within the confinement); the window under it (or the capture) gets the
+// move. Moves made before it are stale and never delivered, so the next move is this one or the
+// user's, relative to the new position.
 WINSYS_API bool set_cursor_pos(TPoint screen);
 // Keeps the pointer inside the rectangle (screen); nullptr frees it.
 WINSYS_API bool clip_cursor(const TRect* rect);

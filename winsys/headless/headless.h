@@ -24,7 +24,10 @@ struct ScreenConfig {
 WINSYS_API bool configure_screen(const ScreenConfig& config);
 
 enum class Button { Left, Right, Middle, X1, X2 };
-// Input is queued and turned into messages as the owning threads retrieve it.
+// Input is queued and turned into messages as the owning threads retrieve it. Behind the windows
+// lies a desktop: a press on no window (and with no capture) takes the activation away from the
+// program, as clicking another program would.
+// Placing the pointer (set_cursor_pos) drops the moves injected before it.
 WINSYS_API bool inject_mouse_move(TPoint screen);
 WINSYS_API bool inject_button(Button button, bool down);
 WINSYS_API bool inject_wheel(std::int32_t delta, bool horizontal);
