@@ -74,14 +74,11 @@ void focus(std::uint64_t window) {
     XSync(g_dpy, False);
 }
 
-bool grab_keyboard_and_focus(std::uint64_t window) {
-    const ::Window w = static_cast<::Window>(window);
-    if (XGrabKeyboard(g_dpy, w, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
-        return false;
+bool grab_keyboard(std::uint64_t window) {
+    const int r =
+        XGrabKeyboard(g_dpy, static_cast<::Window>(window), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(g_dpy, False);
-    XSetInputFocus(g_dpy, w, RevertToParent, CurrentTime);
-    XSync(g_dpy, False);
-    return true;
+    return r == GrabSuccess;
 }
 
 void ungrab_keyboard() {

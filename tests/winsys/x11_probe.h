@@ -25,9 +25,9 @@ struct CursorImage {
 };
 CursorImage cursor();
 void focus(std::uint64_t window);
-// Grabs the keyboard and, while it holds the grab, gives `window` the focus, as a window manager
-// switching windows does; ungrab_keyboard() ends the grab.
-bool grab_keyboard_and_focus(std::uint64_t window);
+// Grabs the keyboard for `window`, as a window manager switching windows does; ungrab_keyboard()
+// ends the grab.
+bool grab_keyboard(std::uint64_t window);
 void ungrab_keyboard();
 // Asks the clipboard owner for "image/bmp"; empty when refused.
 std::vector<std::uint8_t> request_clipboard_bmp();

@@ -169,7 +169,8 @@ TEST_F(X11, FocusMovingAwayWhileTheKeyboardIsGrabbedDeactivates) {
     const std::uint64_t foreign = x11_probe::create_foreign_window(600, 600, 50, 50);
     settle(100);
     r.clear();
-    ASSERT_TRUE(x11_probe::grab_keyboard_and_focus(foreign));
+    ASSERT_TRUE(x11_probe::grab_keyboard(foreign));
+    x11_probe::focus(foreign);
     const bool left = pump_until([&] { return r.last(msg::ActivateApp) != nullptr; });
     x11_probe::ungrab_keyboard();
     ASSERT_TRUE(left);
@@ -202,6 +203,16 @@ TEST_F(X11, KeysAndButtonsLetGoOfElsewhereAreReleased) {
     for (const Message& m : r.messages)
         alt_ups += (m.message == msg::KeyUp || m.message == msg::SysKeyUp) && m.wparam == vk::Menu;
     EXPECT_EQ(alt_ups, 1);
+
+    // Alt goes down here, up while another program holds the keyboard grabbed.
+    xdotool("keydown alt");
+    ASSERT_TRUE(pump_until(alt_down));
+    ASSERT_TRUE(x11_probe::grab_keyboard(foreign));
+    xdotool("keyup alt");
+    settle(100);
+    x11_probe::ungrab_keyboard();
+    EXPECT_TRUE(pump_until([&] { return !alt_down(); }));
+    EXPECT_EQ(active_window(), w);
 
     // The middle button goes down here; the capture is let go and the button comes up over the
     // other program. The next press and release are ours again.

@@ -715,11 +715,12 @@ void X11Backend::handle(const XEvent& e) {
     }
     case FocusIn:
     case FocusOut: {
+        if (e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer) return;
         // Grab and ungrab notices tell that a keyboard grab starts or ends, not that the focus
         // moves; focus moving while a grab is active (a window manager switching windows) does.
-        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab ||
-            e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointer)
-            return;
+        // Keys let go of during the grab went to the grabber: catch up when it ends.
+        if (e.xfocus.mode == NotifyUngrab && e.type == FocusIn) queue_device_state(-1);
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) return;
         if (e.type == FocusOut) {
             // Focus moving between our own surfaces is no deactivation of the program.
             ::Window focus = 0;
