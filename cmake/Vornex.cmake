@@ -3,6 +3,8 @@
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+# The joystick layer and the tests that attach virtual joysticks.
+find_package(SDL2 REQUIRED)
 
 set(VORNEX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(VORNEX_WERROR)

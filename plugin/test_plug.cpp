@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "display/disp_metrics.h"
+#include "editor/synth_res_module.h"
+#include "joystick/joy_follow.h"
 #include "plugin/xy_motion.h"
 #include "plugin/xy_state.h"
 #include "util/utf.h"
@@ -21,8 +23,9 @@ void CopyName(char* Buffer, const std::string& Name) {
 } // namespace
 
 TTestPlug::TTestPlug(TVornexHost* Host, intptr_t Tag) : TNativeVornexPlug(Host, Tag) {
-    // The shared resource module (menus, skins, joystick engine) and the editor form are created
-    // here once they exist.
+    // The shared resource module is made by the first instance; the editor form is created here
+    // once it exists.
+    EnsureSynthResModule();
     FInfo = &VornexXYInfo;
     FSelectedDevice = -1;
     FEditorClosed.store(true, Relaxed);
@@ -225,14 +228,19 @@ void TTestPlug::LoadState(TPlugStream& Stream) {
 }
 
 void TTestPlug::SelectJoystick(int32_t Device) {
-    // Opening the device and registering for its polls come with the joystick engine; the
-    // selection is kept so that it survives a save and load.
-    FSelectedDevice = Device;
+    const TJoyEvent handler(this, &TTestPlug::JoyHandler);
+    FSelectedDevice = ::SelectJoystick(EnsureSynthResModule().Joy(), handler, FSelectedDevice, Device);
+}
+
+void TTestPlug::JoyHandler(const joyinput::ExtendedState& State) {
+    for (int axis = 0; axis < 2; ++axis)
+        if (auto level = JoyAxisLevel(State, axis, FJoySettings, FJoySpeedFactor, Param(4 * axis)))
+            SetLevel(axis, *level);
 }
 
 void TTestPlug::ApplyJoySpeed() {
     // The joystick speed wheel limits the stored speed to its range before the factor is taken.
     const TParamWheel& wheel = JoySpeedWheel();
     const int32_t speed = std::clamp(FJoySettings[4], wheel.Min, wheel.Max);
-    FJoySpeedFactor = static_cast<float>(1.0 / ((std::pow(21.0, (100 - speed) / 100.0) - 1.0) * 5.0 + 1.0));
+    FJoySpeedFactor = ::JoySpeedFactor(speed);
 }

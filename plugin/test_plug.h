@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "joystick/joy_input.h"
 #include "plugin/native_vornex_plug.h"
 #include "plugin/param_wheels.h"
 
@@ -57,6 +58,8 @@ private:
     void SaveState(TPlugStream& Stream);
     void LoadState(TPlugStream& Stream);
     void SelectJoystick(int32_t Device);
+    // Called by the joystick engine after each poll of the selected device.
+    void JoyHandler(const joyinput::ExtendedState& State);
     void ApplyJoySpeed();
 
     struct TAxisMotion {
