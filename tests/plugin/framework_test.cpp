@@ -21,6 +21,7 @@
 #include "plugin/popup_navigation.h"
 #include "plugin/test_plug.h"
 #include "plugin/xy_state.h"
+#include "tests/support/virtual_joystick.h"
 #include "text/font_aliases.h"
 #include "timers/anim_timer.h"
 #include "winsys/clock.h"
@@ -463,6 +464,9 @@ TEST(Controller, PointDirtyOnlyWhileTheEditorIsShownAndRedrawn) {
 }
 
 TEST(Controller, LoadedStateKeepsJoystickSettingsAndSkin) {
+    // A device to select: number 7 is beyond the list and follows the last one.
+    joytest::JoystickSubsystem sdl;
+    joytest::VirtualPad pad;
     host::HostObject host;
     Instance a(host);
     TXYStateBlock block;

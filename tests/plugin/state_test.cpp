@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plug_fixture.h"
+#include "tests/support/virtual_joystick.h"
 
 namespace {
 
@@ -31,7 +32,13 @@ struct Block {
     }
 };
 
-using StateTest = PlugTest;
+// One pad is attached, so every stored device number selects a device (a number beyond the list
+// follows the last one) and is kept as stored.
+class StateTest : public PlugTest {
+protected:
+    joytest::JoystickSubsystem sdl;
+    joytest::VirtualPad pad;
+};
 
 TEST_F(StateTest, NewInstanceSavesItsDefaults) {
     const auto bytes = Save();
@@ -69,6 +76,16 @@ TEST_F(StateTest, VersionOneDeviceByte) {
         EXPECT_EQ(Int32At(saved, 0), 2);
         EXPECT_EQ(Int32At(saved, 53), c.expected);
         EXPECT_EQ(Int32At(saved, 57 + 16), 90); // the joystick settings were read aligned
+    }
+}
+
+TEST_F(StateTest, WithoutDevicesAStoredNumberSelectsNone) {
+    pad.Unplug();
+    for (int32_t version : {1, 2}) {
+        Block b;
+        b.version = version;
+        Load(b.bytes());
+        EXPECT_EQ(Int32At(Save(), 53), -1) << version; // after the 7 bytes of "Default"
     }
 }
 
