@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "host/host_object.h"
+#include "host/joystick_choice.h"
 #include "host/memory_stream.h"
 #include "host/plugin_library.h"
 #include "host/ticker.h"
@@ -36,6 +37,11 @@ options:
   --demo            set the target in the top-right corner, glide for two seconds printing the
                     outputs, save the state to a file and reload it into a new instance
   --state FILE      state file of the demo (default: $TMPDIR/xyhost-demo.state)
+  --joystick N      every instance follows joystick or game pad N (0 is the first attached;
+                    a number beyond them follows the last); play moves the levels with it
+  --joy-axes X Y    the stick axes (0..7) that drive X and Y (default 0 1)
+  --joy-mode MODE   absolute, relative (default) or X-MODE,Y-MODE such as absolute,relative
+  --joy-speed S     speed of relative mode, 0..100 (default 70)
   --help            this text
 
 commands (INDEX is a parameter number 0..9):
@@ -47,6 +53,9 @@ commands (INDEX is a parameter number 0..9):
   get INDEX         print a parameter
   set INDEX VALUE [FLAGS]
                     set a parameter (FLAGS default 1 = store; 0x20 maps VALUE from 0..65536)
+  set NAME VALUE    a joystick setting of the instance: joystick (device number, -1 none),
+                    joy-x-axis, joy-y-axis (0..7), joy-x-mode, joy-y-mode (absolute or
+                    relative), joy-speed (0..100)
   cmd CODE [INDEX [VALUE]]
                     send a host command and print its result
   tempo BPM TPQ     change the tempo and send it with command 14
@@ -100,6 +109,8 @@ struct Options {
     bool demo = false;
     std::string state_file = default_state_file();
     std::vector<std::string> script;
+    JoystickChoice joystick;
+    bool follow_joystick = false;
 };
 
 class Session {
@@ -121,6 +132,7 @@ private:
         std::unique_ptr<HostObject> host;
         PluginInstance instance;
         double host_seconds = 0; // host time the instance has been ticked for
+        JoystickChoice joystick;
     };
 
     void create();
@@ -138,6 +150,7 @@ private:
     void play(double seconds, bool real_time);
     void save(const std::string& file);
     void load(const std::string& file);
+    void follow_joystick(const JoystickChoice& choice);
 
     const Options& options_;
     Tempo tempo_;
@@ -162,8 +175,22 @@ void Session::create() {
     slot->instance = library_.create(*slot->host, static_cast<intptr_t>(slots_.size() + 1));
     if (!slot->instance) throw std::runtime_error("the plug-in did not create an instance");
     send_tempo(slot->instance, tempo_);
+    slot->joystick = options_.joystick;
     slots_.push_back(std::move(slot));
     current_ = slots_.size() - 1;
+    if (options_.follow_joystick) follow_joystick(options_.joystick);
+}
+
+void Session::follow_joystick(const JoystickChoice& choice) {
+    slots_.at(current_)->joystick = choice;
+    const int32_t followed = apply_joystick(current(), choice);
+    if (choice.device < 0) return;
+    if (followed < 0)
+        out_ << "no joystick to follow: none is attached\n";
+    else
+        out_ << "following joystick " << choice.device << " (X axis " << choice.axis[0] << " "
+             << (choice.absolute[0] ? "absolute" : "relative") << ", Y axis " << choice.axis[1] << " "
+             << (choice.absolute[1] ? "absolute" : "relative") << ", speed " << choice.speed << ")\n";
 }
 
 const PluginInstance& Session::current() {
@@ -207,6 +234,8 @@ void Session::run_ticks(uint64_t ticks, bool real_time, bool print_each_interval
         if ((print_each_interval && period(tick) != period(tick - 1)) || tick == ticks)
             print_outputs(start + tick / per_second);
     });
+    // The instance's timers (the joystick's poll) run in this thread's message loop meanwhile.
+    while (real_time && ticker.ticks_done() < ticks) library_.pump(5);
     ticker.wait();
     slot.host_seconds = start + ticks / per_second;
     if (ticks == 0) print_outputs(start);
@@ -264,6 +293,13 @@ void Session::run(const std::vector<std::string>& words) {
         } else if (command == "get") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
             out_ << param_label(p) << " = " << current().param_value(p, 0, 2) << "\n";
+        } else if (command == "set" && i < words.size() && is_joystick_setting(words[i])) {
+            const std::string name = words[i++];
+            JoystickChoice choice = slots_.empty() ? options_.joystick : slots_.at(current_)->joystick;
+            const std::string error = set_joystick_setting(choice, name, next("value"));
+            if (!error.empty()) throw UsageError(error);
+            current();
+            follow_joystick(choice);
         } else if (command == "set") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
             const auto v = static_cast<int32_t>(to_number(next("value")));
@@ -351,6 +387,21 @@ Options parse(const std::vector<std::string>& args, bool& help) {
             options.demo = true;
         } else if (a == "--state") {
             options.state_file = value(a);
+        } else if (a == "--joystick") {
+            const std::string error = set_joystick_setting(options.joystick, "joystick", value(a));
+            if (!error.empty()) throw UsageError(error);
+            options.follow_joystick = true;
+        } else if (a == "--joy-axes") {
+            for (const char* axis : {"joy-x-axis", "joy-y-axis"}) {
+                const std::string error = set_joystick_setting(options.joystick, axis, value(a));
+                if (!error.empty()) throw UsageError(error);
+            }
+        } else if (a == "--joy-mode") {
+            if (!set_joystick_modes(options.joystick, value(a)))
+                throw UsageError("--joy-mode is absolute, relative or X-MODE,Y-MODE");
+        } else if (a == "--joy-speed") {
+            const std::string error = set_joystick_setting(options.joystick, "joy-speed", value(a));
+            if (!error.empty()) throw UsageError(error);
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             throw UsageError("unknown option: " + a);
         } else {

@@ -84,6 +84,7 @@ PluginLibrary::~PluginLibrary() {
 bool PluginLibrary::open(const std::string& path) {
     if (handle_) dlclose(handle_);
     create_ = nullptr;
+    pump_ = nullptr;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* why = dlerror();
@@ -97,6 +98,8 @@ bool PluginLibrary::open(const std::string& path) {
         handle_ = nullptr;
         return false;
     }
+    // Found among the plug-in's own dependencies.
+    pump_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "winsys_pump"));
     error_.clear();
     return true;
 }

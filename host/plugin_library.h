@@ -74,6 +74,9 @@ public:
     bool is_open() const { return create_ != nullptr; }
 
     PluginInstance create(HostObject& host, intptr_t tag) const;
+    // Dispatches the calling thread's messages through the window system the plug-in brought
+    // (winsys_pump), so that its timers tick and its windows work; 0 when it has none.
+    int pump(int timeout_ms) const { return pump_ ? pump_(timeout_ms) : 0; }
     // The record the instance's information field points to: the host reads it raw.
     static const uint8_t* info_bytes(const PluginInstance& instance) {
         return static_cast<const uint8_t*>(instance.info());
@@ -83,6 +86,7 @@ private:
     using CreateFn = TVornexPlug* (*)(TVornexHost*, intptr_t);
     void* handle_ = nullptr;
     CreateFn create_ = nullptr;
+    int (*pump_)(int) = nullptr;
     std::string error_;
 };
 
