@@ -46,7 +46,8 @@ std::unique_ptr<joyinput::Device> TJoyEngine::OpenDevice(int32_t Number) {
     if (!EnsureDevices()) return nullptr;
     const int32_t last = static_cast<int32_t>(FDevices.size()) - 1;
     const int32_t n = std::clamp(Number, 0, last);
-    std::unique_ptr<joyinput::Device> device = FInput->create_device(FDevices[static_cast<size_t>(n)].instance);
+    std::unique_ptr<joyinput::Device> device =
+        FInput->create_device(FDevices[static_cast<size_t>(n)].instance);
     if (!device) {
         Release();
         return nullptr;
@@ -63,7 +64,8 @@ bool TJoyEngine::AddJoyCallback(int32_t Number, const TJoyEvent& Callback) {
     FTimer.SetEnabled(false);
     TJoyCallback& added = FCallbacks.emplace_back();
     added.Callback = Callback;
-    for (int i = 0; i < 8; ++i) added.AxisNames[i] = device->object_name(joyinput::axis_offset(i)).value_or(u"");
+    for (int i = 0; i < 8; ++i)
+        added.AxisNames[i] = device->object_name(joyinput::axis_offset(i)).value_or(u"");
     added.Device = std::move(device);
     FTimer.SetEnabled(true);
     return true;

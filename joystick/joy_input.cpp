@@ -101,9 +101,8 @@ Input::Known& Input::know(int device_index) {
     // A device that came back: it takes over the instance of its kind that is away.
     const auto product = product_of(device_index);
     const std::string name = name_of(device_index);
-    it = std::find_if(known_.begin(), known_.end(), [&](const Known& k) {
-        return k.sdl_id < 0 && k.product == product && k.name == name;
-    });
+    it = std::find_if(known_.begin(), known_.end(),
+                      [&](const Known& k) { return k.sdl_id < 0 && k.product == product && k.name == name; });
     if (it != known_.end()) {
         it->sdl_id = id;
         return *it;
@@ -203,10 +202,10 @@ bool Device::get_state(ExtendedState& state) const {
     if (!acquired_) return false;
     std::memset(&state, 0, sizeof state);
     const int axes = std::min(SDL_JoystickNumAxes(joystick_), 8);
-    for (int i = 0; i < 8; ++i)
-        state.axes[i] = i < axes ? scale(SDL_JoystickGetAxis(joystick_, i)) : 0;
+    for (int i = 0; i < 8; ++i) state.axes[i] = i < axes ? scale(SDL_JoystickGetAxis(joystick_, i)) : 0;
     const int hats = std::min(SDL_JoystickNumHats(joystick_), 4);
-    for (int i = 0; i < 4; ++i) state.pov[i] = i < hats ? pov_of(SDL_JoystickGetHat(joystick_, i)) : 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        state.pov[i] = i < hats ? pov_of(SDL_JoystickGetHat(joystick_, i)) : 0xFFFFFFFFu;
     const int buttons = std::min(SDL_JoystickNumButtons(joystick_), 128);
     for (int i = 0; i < buttons; ++i) state.buttons[i] = SDL_JoystickGetButton(joystick_, i) ? 0x80 : 0;
     return true;

@@ -28,8 +28,8 @@ namespace joyinput {
 
 // The extended joystick state, as a device reports it: 272 bytes, no padding.
 struct ExtendedState {
-    std::int32_t axes[8];    // X, Y, Z, X rotation, Y rotation, Z rotation, slider 1, slider 2
-    std::uint32_t pov[4];    // hundredths of a degree clockwise from up; 0xFFFFFFFF centred
+    std::int32_t axes[8];      // X, Y, Z, X rotation, Y rotation, Z rotation, slider 1, slider 2
+    std::uint32_t pov[4];      // hundredths of a degree clockwise from up; 0xFFFFFFFF centred
     std::uint8_t buttons[128]; // high bit set while pressed
     std::int32_t velocity[8];
     std::int32_t acceleration[8];

@@ -53,8 +53,8 @@ TEST_F(XyHostJoystick, OptionsChooseDeviceAxesModesAndSpeed) {
 }
 
 TEST_F(XyHostJoystick, SetLinesChangeTheCurrentInstance) {
-    const Result r = RunHost({"set", "joystick", "0", "set", "joy-y-mode", "absolute", "set", "joy-x-axis", "4",
-                              "save", file, "new", "save", file + "2"});
+    const Result r = RunHost({"set", "joystick", "0", "set", "joy-y-mode", "absolute", "set", "joy-x-axis",
+                              "4", "save", file, "new", "save", file + "2"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(JoystickFields(file), (std::vector<int32_t>{0, 4, 0, 1, 1, 70}));
     // A new instance follows nothing unless the options say so.
@@ -71,10 +71,10 @@ TEST_F(XyHostJoystick, WithoutAPadItSaysSo) {
 
 TEST_F(XyHostJoystick, BadValuesAreUsageErrors) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--joy-mode", "sideways"},
-                                                                   {"--joy-axes", "0", "8"},
-                                                                   {"--joystick", "-2"},
-                                                                   {"set", "joy-speed", "101"},
-                                                                   {"set", "joy-y-mode", "fast"}}) {
+                                                                  {"--joy-axes", "0", "8"},
+                                                                  {"--joystick", "-2"},
+                                                                  {"set", "joy-speed", "101"},
+                                                                  {"set", "joy-y-mode", "fast"}}) {
         const Result r = RunHost(args);
         EXPECT_EQ(r.code, 2) << args[0] << " " << args[1];
         EXPECT_FALSE(r.err.empty());

@@ -106,7 +106,7 @@ TEST_F(JoyEngineTest, AxesAreScaledToTheRangeWithATenPercentDeadZone) {
         int16_t raw;
         int32_t expected;
     } table[] = {
-        {-32768, -10000}, {-16384, -4444}, {-3277, 0}, {0, 0},     {3276, 0},
+        {-32768, -10000}, {-16384, -4444}, {-3277, 0},    {0, 0},         {3276, 0},
         {3277, 0},        {6553, 1111},    {16384, 4445}, {32767, 10000},
     };
     for (const auto& row : table) {

@@ -57,11 +57,11 @@ TEST(JoyFollow, RelativeModeMovesByTheRoundedStepAndKeepsSendingAtTheEdges) {
         {32768, 0, 1.0f, std::nullopt}, // centred: nothing sent
         {32768, 10000, 1.0f, 42768},
         {32768, -10000, 1.0f, 22768},
-        {65000, 10000, 1.0f, 65536},  // held inside the range
-        {65536, 10000, 1.0f, 65536},  // at the edge: sent again, unchanged
+        {65000, 10000, 1.0f, 65536}, // held inside the range
+        {65536, 10000, 1.0f, 65536}, // at the edge: sent again, unchanged
         {0, -10000, 1.0f, 0},
-        {100, 5, 0.5f, 102},          // 2.5 rounds to even
-        {100, 7, 0.5f, 104},          // 3.5 rounds to even
+        {100, 5, 0.5f, 102}, // 2.5 rounds to even
+        {100, 7, 0.5f, 104}, // 3.5 rounds to even
         {100, -5, 0.5f, 98},
         {INT_MAX, 10000, 1.0f, 65536}, // a garbage level does not overflow
         {INT_MIN, -10000, 1.0f, 0},
