@@ -86,6 +86,11 @@ double to_real(const std::string& text) {
     return value;
 }
 
+void set_joystick(JoystickChoice& choice, const std::string& name, const std::string& value) {
+    const std::string error = set_joystick_setting(choice, name, value);
+    if (!error.empty()) throw UsageError(error);
+}
+
 // A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped. The
 // `names` command still shows the name exactly as the plug-in returns it.
 std::string readable_name(const std::string& name) {
@@ -296,8 +301,7 @@ void Session::run(const std::vector<std::string>& words) {
         } else if (command == "set" && i < words.size() && is_joystick_setting(words[i])) {
             const std::string name = words[i++];
             JoystickChoice choice = slots_.empty() ? options_.joystick : slots_.at(current_)->joystick;
-            const std::string error = set_joystick_setting(choice, name, next("value"));
-            if (!error.empty()) throw UsageError(error);
+            set_joystick(choice, name, next("value"));
             current();
             follow_joystick(choice);
         } else if (command == "set") {
@@ -388,20 +392,16 @@ Options parse(const std::vector<std::string>& args, bool& help) {
         } else if (a == "--state") {
             options.state_file = value(a);
         } else if (a == "--joystick") {
-            const std::string error = set_joystick_setting(options.joystick, "joystick", value(a));
-            if (!error.empty()) throw UsageError(error);
+            set_joystick(options.joystick, "joystick", value(a));
             options.follow_joystick = true;
         } else if (a == "--joy-axes") {
-            for (const char* axis : {"joy-x-axis", "joy-y-axis"}) {
-                const std::string error = set_joystick_setting(options.joystick, axis, value(a));
-                if (!error.empty()) throw UsageError(error);
-            }
+            set_joystick(options.joystick, "joy-x-axis", value(a));
+            set_joystick(options.joystick, "joy-y-axis", value(a));
         } else if (a == "--joy-mode") {
             if (!set_joystick_modes(options.joystick, value(a)))
                 throw UsageError("--joy-mode is absolute, relative or X-MODE,Y-MODE");
         } else if (a == "--joy-speed") {
-            const std::string error = set_joystick_setting(options.joystick, "joy-speed", value(a));
-            if (!error.empty()) throw UsageError(error);
+            set_joystick(options.joystick, "joy-speed", value(a));
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             throw UsageError("unknown option: " + a);
         } else {

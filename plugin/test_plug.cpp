@@ -228,8 +228,10 @@ void TTestPlug::LoadState(TPlugStream& Stream) {
 }
 
 void TTestPlug::SelectJoystick(int32_t Device) {
+    // Without the module (freed with the library) nothing can be followed any more.
+    TSynthResModule* module = SynthResModule();
     const TJoyEvent handler(this, &TTestPlug::JoyHandler);
-    FSelectedDevice = ::SelectJoystick(EnsureSynthResModule().Joy(), handler, FSelectedDevice, Device);
+    FSelectedDevice = module ? ::SelectJoystick(module->Joy(), handler, FSelectedDevice, Device) : -1;
 }
 
 void TTestPlug::JoyHandler(const joyinput::ExtendedState& State) {

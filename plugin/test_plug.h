@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "joystick/joy_input.h"
 #include "plugin/native_vornex_plug.h"
 #include "plugin/param_wheels.h"
+
+namespace joyinput {
+struct ExtendedState;
+}
 
 class TTestPlug final : public TNativeVornexPlug {
 public:
