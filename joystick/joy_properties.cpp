@@ -96,7 +96,7 @@ TJoyPropertiesForm::~TJoyPropertiesForm() {
 void TJoyPropertiesForm::BeforeDestruction() {
     if (FRegistered) FEngine.RemoveJoyCallback(Handler());
     FRegistered = false;
-    if (FListTimer) FListTimer->SetEnabled(false);
+    // The list's timer is owned by the form and goes with it.
     FListInput.reset();
     TCustomWPForm::BeforeDestruction();
 }
