@@ -7,21 +7,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/host_cli.h"
+#include "tests/host/run_host.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result RunHost(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--plugin", std::string(VORNEX_LIB_DIR) + "/vornex_xy.so"});
-    std::ostringstream out, err;
-    const int code = host::run_xyhost(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string TempFile(const char* name) {
     return ::testing::TempDir() + name;

@@ -7,22 +7,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/host_cli.h"
+#include "tests/host/run_host.h"
 #include "tests/support/virtual_joystick.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result RunHost(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--plugin", std::string(VORNEX_LIB_DIR) + "/vornex_xy.so"});
-    std::ostringstream out, err;
-    const int code = host::run_xyhost(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // The device number and the five joystick settings of a saved state without a skin name.
 std::vector<int32_t> JoystickFields(const std::string& file) {

@@ -2,17 +2,9 @@
 // each registration, the timer that runs exactly while registrations exist, the release of SDL's
 // subsystem with the last one, and pads that are unplugged and plugged back. Time is a manual
 // clock: each Poll() moves it by one timer period and delivers the tick.
-#include "joystick/joy_engine.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <vector>
 
-#include "forms/application.h"
-#include "tests/support/virtual_joystick.h"
-#include "timers/quick_timer.h"
-#include "winsys/clock.h"
+#include "tests/joystick/joy_fixture.h"
 
 namespace {
 
@@ -31,36 +23,7 @@ struct Follower {
     int32_t LastX() const { return states.empty() ? -99999 : states.back().axes[0]; }
 };
 
-class JoyEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(sdl.Ok()) << SDL_GetError();
-        winsys::set_clock(&clock);
-        timer = MakeOwned<TQuickTimer>(nullptr);
-        timer->SetInterval(25);
-        timer->NoOverflow = true;
-        engine = std::make_unique<TJoyEngine>(*timer);
-    }
-    void TearDown() override {
-        engine.reset();
-        timer.reset();
-        Pump();
-        winsys::set_clock(nullptr);
-    }
-    void Pump() { Application->ProcessMessages(); }
-    // One period of the timer, and its tick delivered.
-    void Poll(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            clock.advance_ms(25);
-            Pump();
-        }
-    }
-
-    joytest::JoystickSubsystem sdl; // before the pads: they go first
-    winsys::ManualClock clock;
-    TOwned<TQuickTimer> timer;
-    std::unique_ptr<TJoyEngine> engine;
-};
+using JoyEngineTest = JoyEngineFixture;
 
 TEST_F(JoyEngineTest, ListsTheAttachedPadsWithTheirNames) {
     joytest::VirtualPad a("Pad A"), b("Pad B");

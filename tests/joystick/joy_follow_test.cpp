@@ -7,10 +7,7 @@
 #include <climits>
 #include <cmath>
 
-#include "forms/application.h"
-#include "tests/support/virtual_joystick.h"
-#include "timers/quick_timer.h"
-#include "winsys/clock.h"
+#include "tests/joystick/joy_fixture.h"
 
 namespace {
 
@@ -129,22 +126,7 @@ struct Instance {
     int polls = 0;
 };
 
-class SelectJoystickTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(sdl.Ok());
-        timer = MakeOwned<TQuickTimer>(nullptr);
-        timer->SetInterval(25);
-        engine = std::make_unique<TJoyEngine>(*timer);
-    }
-    void TearDown() override {
-        engine.reset();
-        timer.reset();
-    }
-    joytest::JoystickSubsystem sdl;
-    TOwned<TQuickTimer> timer;
-    std::unique_ptr<TJoyEngine> engine;
-};
+using SelectJoystickTest = JoyEngineFixture;
 
 TEST_F(SelectJoystickTest, SelectsRemovesAndFallsBackToNone) {
     Instance i;

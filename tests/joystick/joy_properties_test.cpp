@@ -3,15 +3,10 @@
 // and closing it leaves every registration as it was. Writes gallery/joystick_properties.png.
 #include "joystick/joy_properties.h"
 
-#include <gtest/gtest.h>
-
-#include "forms/application.h"
 #include "joystick/joy_readout.h"
 #include "render/dib.h"
-#include "tests/support/virtual_joystick.h"
+#include "tests/joystick/joy_fixture.h"
 #include "text/font_aliases.h"
-#include "timers/quick_timer.h"
-#include "winsys/clock.h"
 #include "winsys/headless/headless.h"
 #include "winsys/host_api.h"
 #include "winsys/window.h"
@@ -24,33 +19,18 @@ struct Instance {
     TJoyEvent Event() { return TJoyEvent(this, &Instance::Handle); }
 };
 
-class JoyProperties : public ::testing::Test {
+class JoyProperties : public JoyEngineFixture {
 protected:
     static void SetUpTestSuite() { InitFontAliases(); }
     void SetUp() override {
-        ASSERT_TRUE(sdl.Ok());
-        winsys::set_clock(&clock);
-        timer = MakeOwned<TQuickTimer>(nullptr);
-        timer->SetInterval(25);
-        timer->NoOverflow = true;
-        engine = std::make_unique<TJoyEngine>(*timer);
+        JoyEngineFixture::SetUp();
         owner = winsys_create_host_window(40, 40, 400, 300, "Host");
         ASSERT_NE(owner, 0u);
     }
     void TearDown() override {
         if (panel) TComponent::Free(panel);
-        engine.reset();
-        timer.reset();
         winsys_destroy_window(owner);
-        Pump();
-        winsys::set_clock(nullptr);
-    }
-    void Pump() { Application->ProcessMessages(); }
-    void Poll(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            clock.advance_ms(25);
-            Pump();
-        }
+        JoyEngineFixture::TearDown();
     }
     // Closes the panel as its window's close box does; it is freed from the message loop.
     void ClosePanel() {
@@ -59,11 +39,7 @@ protected:
         panel = nullptr;
     }
 
-    joytest::JoystickSubsystem sdl;
     joytest::VirtualPad pad{"Vornex test pad", 6};
-    winsys::ManualClock clock;
-    TOwned<TQuickTimer> timer;
-    std::unique_ptr<TJoyEngine> engine;
     uintptr_t owner = 0;
     TJoyPropertiesForm* panel = nullptr;
 };
