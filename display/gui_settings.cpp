@@ -32,6 +32,9 @@ TSharedGuiSettings ReadGuiSettings(std::int32_t currentInputDeviceType) {
     std::int32_t transparency = 1;
     Read(u"Menu transparency", transparency);
     s.MenuTransparency = transparency != 0;
+    std::int32_t highVisibility = 0;
+    Read(u"High Visibility", highVisibility);
+    s.HighVisibility = highVisibility != 0;
     Read(u"Main PPI", s.MainPPI);
     Read(u"Popups PPI", s.PopupsPPI);
     Read(u"Toolbars PPI", s.ToolbarsPPI);

@@ -10,7 +10,8 @@ struct TSharedGuiSettings {
     std::int32_t FancyAnimations = 2;
     std::int32_t SmoothingFactor = 128;
     bool MenuTransparency = true;
-    std::int32_t MainPPI = 0; // below 96: automatic
+    bool HighVisibility = false; // "High Visibility": buttons show their state more strongly
+    std::int32_t MainPPI = 0;    // below 96: automatic
     std::int32_t PopupsPPI = 0;
     std::int32_t ToolbarsPPI = 0;
     std::int32_t CursorsPPI = 0;

@@ -48,6 +48,8 @@ public:
 
 protected:
     void QuickFlagsChanged(TQuickFlags old) override;
+    // For subclasses whose hot rectangle grows beyond the bounds (UpdateHotRect).
+    void SetHotRect(const TRect& r) { FHotRect = r; }
     void PaintControl(const winsys::PixelTarget& target) override;
     void Resize() override;
     void CMVisibleChanged(TMessage& m) override;
