@@ -539,17 +539,20 @@ void TCustomWheel::RepeatTimer(TObject*) {
     if (ControlTimer() && ControlTimer()->Interval() != std::max(1, delay)) StartRepeat(delay);
 }
 
+int TCustomWheel::IncZoneStep(int y, int top, int h, int zone, int offset) const {
+    const int minimum = FTracking >= wtRepeating ? 1 : 0;
+    if (y < top + zone) return std::max(minimum, top + offset - y);
+    if (y >= top + h - zone) return -std::max(minimum, y - (top + h - offset));
+    return 0;
+}
+
 int TCustomWheel::IncModeStep(int y) const {
     if (!HasOption(wwIncMode) || !Vertical()) return 0;
     const TRect hot = HotRect();
     const int H = hot.Height();
     const TDispMetrics* m = QuickCanvas()->Metrics();
     const int four = m ? m->ScaleInt(4) : 4;
-    const int zone = std::max(H / 3, four);
-    const int offset = std::max(H / 8, four);
-    if (y < hot.Top + zone) return std::max(1, hot.Top + offset - y);
-    if (y >= hot.Bottom - zone) return -std::max(1, y - (hot.Bottom - offset));
-    return 0;
+    return IncZoneStep(y, hot.Top, H, std::max(H / 3, four), std::max(H / 8, four));
 }
 
 int TCustomWheel::ValueAtPoint(int, int, std::int32_t&) const {

@@ -81,7 +81,7 @@ public:
     void SetRange(int which, std::int32_t value) override;
 
     TWheelOptions Options() const { return FOptions; }
-    void SetOptions(TWheelOptions options);
+    virtual void SetOptions(TWheelOptions options);
     bool HasOption(TWheelOptions o) const { return (FOptions & o) != 0; }
     std::int32_t MoveSpeed() const { return FMoveSpeed; }
     void SetMoveSpeed(std::int32_t v) { FMoveSpeed = v; }
@@ -161,6 +161,9 @@ protected:
 
     // The value set from a gesture: notify, and smooth or jump.
     void SetValueSmoothed(std::int64_t value, bool notify, bool smooth);
+    // The step of a point in the increment zones of a band from top, h high: positive in the top
+    // zone, negative in the bottom one, at least 1 either way while repeating, 0 between.
+    int IncZoneStep(int y, int top, int h, int zone, int offset) const;
     double TrueScale() const;
     double DisplayScale() const;
 
