@@ -11,7 +11,10 @@
 
 #include "controls/wheels/custom_wheel.h"
 
+#include "render/dib.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using TVectorWheelOptions = std::uint16_t;
@@ -283,4 +286,8 @@ private:
     float FStartAngle;
     float FEndAngle;
     TColor FGearHighlight = 0;
+    // The cap drawn once and copied while the FX level rests at 0 or 1 (its look does not
+    // depend on the value); remade when anything it shows changes.
+    mutable std::unique_ptr<TDIB> FCapCache;
+    mutable std::uint64_t FCapCacheKey = 0;
 };

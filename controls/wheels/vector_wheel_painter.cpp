@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -329,6 +330,7 @@ void TVectorWheelPainter::RulerRail() {
     if (bands && ruler.size() > 1 && r1 > r0) {
         const float mid = (r0 + r1) / 2, width = std::max(r1 - r0, U3);
         const float gap = (o + 2 * U1 / 3) / std::max(mid, 1.0f);
+        bool faint = false;
         for (std::size_t i = 0; i + 1 < ruler.size(); ++i) {
             const float a0 = Angle(ruler[i].Position) - gap, a1 = Angle(ruler[i + 1].Position) + gap;
             if (a0 <= a1) continue;
@@ -339,9 +341,18 @@ void TVectorWheelPainter::RulerRail() {
                 d.StrokeArc(Cx, Cy, at, a0, a1, half, WithAlpha(DarkRail, 150), false);
                 const float v0 = std::min(a0, std::max(sa, ea)), v1 = std::max(a1, std::min(sa, ea));
                 if (v0 > v1) d.StrokeArc(Cx, Cy, at, v0, v1, half, valueColour, false);
-            } else {
-                d.StrokeArc(Cx, Cy, mid, a0, a1, width, WithAlpha(DarkRail, 56), false);
+            } else if (d.E) {
+                // All faint bands are one path, drawn once below.
+                if (!faint) d.E->ResetPath();
+                d.ArcPath(Cx, Cy, mid, a0, a1, true);
+                faint = true;
             }
+        }
+        if (faint) {
+            d.E->LineColor(WithAlpha(DarkRail, 56));
+            d.E->LineWidth(width);
+            d.E->SetLineCap(vexaline::CapButt);
+            d.E->DrawPath(vexaline::DrawStroke);
         }
     }
     for (const TRulerStep& step : ruler) {
@@ -485,10 +496,59 @@ void TVectorWheelPainter::CapLayer() {
     const float sink = std::round(C * W.DentSize()) * F;
     const float c = C - sink;
     if (c <= 0) return;
+    if (Measuring()) {
+        DrawCap(c);
+        return;
+    }
+    // The rings that show the value are drawn every time; the others come from the cache.
+    const bool cacheable = (F == 0 || F == 1) && style != VWC_ColorRing && style != VWC_LEDRing;
+    if (!cacheable) {
+        W.FCapCache.reset();
+        DrawCap(c);
+        return;
+    }
+    const float reach = c * (1 + std::max(0.0f, W.CapShadowSize())) + 3;
+    const int left = static_cast<int>(std::floor(Cx - reach)), top = static_cast<int>(std::floor(Cy - reach));
+    const int size = static_cast<int>(std::ceil(Cx + reach)) - left;
+    const std::uint64_t key = CapKey(c) ^ (static_cast<std::uint64_t>(left + 4096) << 40) ^
+                              (static_cast<std::uint64_t>(top + 4096) << 52);
+    if (!W.FCapCache || W.FCapCacheKey != key) {
+        auto cache = std::make_unique<TDIB>(size, size, 32, true);
+        cache->FillRectAlpha(cache->Bounds(), 0, 256);
+        cache->MoveOrigin(-left, -top);
+        TVectorWheelPainter into = *this;
+        into.Dib = cache.get();
+        ResetEngineTransform(*cache);
+        into.DrawCap(c);
+        cache->MoveOrigin(left, top);
+        W.FCapCache = std::move(cache);
+        W.FCapCacheKey = key;
+    }
+    W.FCapCache->AlphaBlendTo(*Dib, left, top, W.FCapCache->Bounds());
+}
+
+std::uint64_t TVectorWheelPainter::CapKey(float c) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    std::uint32_t bits;
+    for (float v : {c, C, G, W.CapShadowSize(), Scale, U1, F}) {
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
+    for (std::uint32_t v : {Cap, GearOut, GearHi, Fill, static_cast<std::uint32_t>(W.CapStyle()),
+                            static_cast<std::uint32_t>(W.GearStyle())})
+        mix(v);
+    return h & 0xFFFFFFFFFFull;
+}
+
+void TVectorWheelPainter::DrawCap(float c) {
+    const TVectorWheelCapStyle style = W.CapStyle();
     const bool gearCap = style == VWC_GearBumpIn || style == VWC_GearBumpOut || style == VWC_GearHole ||
                          style == VWC_GearGlow || style == VWC_GearGlass;
     const float rx = c - U1, ry = rx * (1 + W.CapShadowSize());
-    const bool shadow = W.CapShadowSize() > 0 && !gearCap && rx > 0;
+    // A cap without a body casts no shadow.
+    const bool hollow = style == VWC_None || style == VWC_GearOutline;
+    const bool shadow = W.CapShadowSize() > 0 && !gearCap && !hollow && rx > 0;
     if (Measuring()) {
         if (shadow) Reach(Cx, Cy + (ry - rx) * 0.5f, (ry + rx) * 0.5f + 1);
         return;

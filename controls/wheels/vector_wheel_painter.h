@@ -37,6 +37,8 @@ struct TVectorWheelPainter {
     void LineRail();
     void GearLayer();
     void CapLayer();
+    void DrawCap(float c);
+    std::uint64_t CapKey(float c) const;
     void CapBody(float w, float o);
     void PointerLayer();
     // Value arc (sa to ea, clockwise when ea < sa).
