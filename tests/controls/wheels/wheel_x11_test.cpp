@@ -1,0 +1,89 @@
+// A wheel in a real window on an X server (VORNEX_TEST_DISPLAY), dragged with real input: the value
+// changes and the pointer ends where the drag started.
+#include "controls/base/quick_custom_control.h"
+#include "controls/wheels/vector_wheel.h"
+#include "forms/application.h"
+#include "forms/form.h"
+#include "winsys/host_api.h"
+#include "winsys/queue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+const bool display_set = [] {
+    if (const char* d = std::getenv("VORNEX_TEST_DISPLAY")) setenv("DISPLAY", d, 1);
+    return true;
+}();
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        Application->ProcessMessages();
+        if (done()) return true;
+        winsys::wait_message(20);
+    }
+    Application->ProcessMessages();
+    return done();
+}
+
+void Xdotool(const std::string& args) {
+    ASSERT_EQ(std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
+}
+
+TPoint PointerNow() {
+    TPoint p{-1, -1};
+    if (FILE* f = popen("xdotool getmouselocation", "r")) {
+        if (std::fscanf(f, "x:%d y:%d", &p.X, &p.Y) != 2) p = TPoint{-1, -1};
+        pclose(f);
+    }
+    return p;
+}
+
+class Root : public TQuickCustomControl {
+public:
+    using TQuickCustomControl::TQuickCustomControl;
+};
+
+TEST(WheelX11, ARealDragChangesTheValueAndPutsThePointerBack) {
+    (void)display_set;
+    if (!std::getenv("VORNEX_TEST_DISPLAY")) GTEST_SKIP() << "VORNEX_TEST_DISPLAY not set";
+    ASSERT_EQ(winsys_backend(), 1);
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(100, 100, 200, 200);
+    auto* root = new Root(form.get());
+    root->SetBounds(0, 0, 200, 200);
+    root->SetParent(form.get());
+    root->SetPaintRoot(true);
+    auto* wheel = new TVectorWheel(form.get());
+    wheel->SetBounds(80, 80, 36, 36);
+    wheel->SetParent(root);
+    wheel->SetMax(1000);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(100);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Showing(); }));
+    PumpUntil([] { return false; }, 300); // mapped and painted
+    const TPoint start = wheel->ClientToScreen(TPoint{18, 18});
+    Xdotool("mousemove " + std::to_string(start.X) + " " + std::to_string(start.Y));
+    PumpUntil([] { return false; }, 100);
+    Xdotool("mousedown 1");
+    PumpUntil([&] { return wheel->Tracking() == wtDragging; });
+    for (int i = 1; i <= 5; ++i) {
+        Xdotool("mousemove " + std::to_string(start.X) + " " + std::to_string(start.Y - 10 * i));
+        PumpUntil([] { return false; }, 40);
+    }
+    Xdotool("mouseup 1");
+    ASSERT_TRUE(PumpUntil([&] { return wheel->Tracking() == wtIdle; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_GT(wheel->Value(), 100 + 40) << "50 pixels up, one value a pixel";
+    EXPECT_EQ(PointerNow(), start);
+}
+
+} // namespace
