@@ -407,7 +407,17 @@ void TCustomWheel::MouseMove(TShiftState shift, int x, int y) {
         const int step = IncModeStep(y);
         if (FTracking >= wtRepeating && FRepeatStep != 0 && step == 0) return; // keeps going
         FRepeatStep = step;
-        SetCursor(step > 0 ? crUpArrow : (step < 0 ? crSizeNS : crDefault));
+        // The cursor shows the direction; the wheel's own comes back in the middle.
+        if (step != 0 && !FDirectionCursor) {
+            FSavedCursor = static_cast<std::int16_t>(Cursor());
+            FDirectionCursor = true;
+        }
+        if (step != 0)
+            SetCursor(step > 0 ? crUpArrow : crSizeNS);
+        else if (FDirectionCursor) {
+            FDirectionCursor = false;
+            SetCursor(FSavedCursor);
+        }
     }
 }
 

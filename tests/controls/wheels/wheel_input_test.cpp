@@ -2,6 +2,7 @@
 // wheel notches, touch and time on the headless back end.
 #include "controls/touch/touch_engine.h"
 #include "controls/wheels/drag_cursor.h"
+#include "controls/wheels/vector_wheel.h"
 #include "tests/controls/wheels/wheel_fixture.h"
 #include "timers/anim_timer.h"
 
@@ -125,6 +126,26 @@ TEST_F(WheelTest, DragBeyondTheConfinementWrapsThePointerAndKeepsChangingTheValu
     EXPECT_TRUE(winsys::cursor_visible());
 }
 
+// Moves queued before the pointer is wrapped still carry their old positions until the window
+// system drops or re-bases them; then the second move below must not count the way back across
+// the screen.
+TEST_F(WheelTest, DISABLED_MovesQueuedBeforeTheWrapDoNotJumpTheValue) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMax(100000);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(0);
+    ShowForm();
+    const TPoint start = Centre(wheel);
+    MoveTo(start);
+    Press(Button::Left, true);
+    winsys::headless::inject_mouse_move(TPoint{start.X, 20});
+    winsys::headless::inject_mouse_move(TPoint{start.X, 10});
+    Pump();
+    EXPECT_GE(wheel->Value(), start.Y - 20);
+    EXPECT_LE(wheel->Value(), start.Y - 10);
+    Press(Button::Left, false);
+}
+
 TEST_F(WheelTest, HorizontalMovementDrivesTheLinkedWheel) {
     TCustomWheel* wheel = AddWheel(50, 50);
     TCustomWheel* other = AddWheel(100, 50);
@@ -221,6 +242,48 @@ TEST_F(WheelTest, DelayedChangeReleasesSixtyMillisecondsAfterTheLastMovement) {
     EXPECT_EQ(journal.Releases, 1) << "once";
     Press(Button::Left, false);
     EXPECT_EQ(journal.Releases, 2) << "and the end of the drag";
+}
+
+TEST_F(WheelTest, RightClickSetsTheValueUnderThePointer) {
+    auto* wheel = AddWheel<TVectorWheel>(50, 50);
+    wheel->SetValue(0);
+    ShowForm();
+    MoveTo(wheel->ClientToScreen(TPoint{17, 1})); // straight up: the middle of the sweep
+    Press(Button::Right, true);
+    EXPECT_NEAR(wheel->Value(), 32768, 800);
+    EXPECT_EQ(journal.Releases, 1);
+    EXPECT_EQ(wheel->Tracking(), wtIdle) << "no drag follows";
+    EXPECT_TRUE(winsys::cursor_visible());
+    Press(Button::Right, false);
+    EXPECT_EQ(journal.Releases, 1);
+}
+
+TEST_F(WheelTest, IncModeRepeatsUpInTheTopZoneAndDownInTheBottomOne) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMax(20);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(10);
+    wheel->SetOptions(wheel->Options() | wwIncMode);
+    wheel->SetCursor(crSizeWE);
+    ShowForm();
+    // The step is the distance into the zone from its offset line, 4 pixels in from the edge.
+    MoveTo(wheel->ClientToScreen(TPoint{18, 1}));
+    EXPECT_EQ(wheel->Cursor(), crUpArrow);
+    Press(Button::Left, true);
+    EXPECT_EQ(wheel->Value(), 13);
+    EXPECT_EQ(wheel->Tracking(), wtRepeating);
+    clock.advance_ms(240);
+    Pump();
+    EXPECT_EQ(wheel->Value(), 16);
+    Press(Button::Left, false);
+    MoveTo(wheel->ClientToScreen(TPoint{18, 18}));
+    EXPECT_EQ(wheel->Cursor(), crSizeWE) << "its own cursor in the middle";
+    Later();
+    MoveTo(wheel->ClientToScreen(TPoint{18, 34}));
+    Press(Button::Left, true);
+    EXPECT_EQ(wheel->Value(), 14);
+    Press(Button::Left, false);
+    EXPECT_EQ(journal.Releases, 2);
 }
 
 // ---- mouse wheel ------------------------------------------------------------------------------
