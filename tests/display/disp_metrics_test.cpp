@@ -205,6 +205,7 @@ TEST_F(RegistryDisplayTest, MissingKeyGivesDefaults) {
     EXPECT_EQ(s.FancyAnimations, 2);
     EXPECT_EQ(s.SmoothingFactor, 128);
     EXPECT_TRUE(s.MenuTransparency);
+    EXPECT_FALSE(s.HighVisibility);
     EXPECT_EQ(s.MainPPI, 0);
     EXPECT_EQ(s.PPIFlags, 1);
 }
@@ -215,6 +216,7 @@ TEST_F(RegistryDisplayTest, StartupAppliesTheSharedSettings) {
           "\"Fancy animations\"=dword:00000000\n"
           "\"Smoothing factor\"=dword:00000040\n"
           "\"Menu transparency\"=dword:00000000\n"
+          "\"High Visibility\"=dword:00000001\n"
           "\"Main PPI\"=dword:00000090\n"
           "\"Popups PPI\"=dword:000000c0\n"
           "\"True PPI\"=dword:0000006e\n"
@@ -231,6 +233,7 @@ TEST_F(RegistryDisplayTest, StartupAppliesTheSharedSettings) {
     EXPECT_EQ(s.FancyAnimations, 0);
     EXPECT_EQ(s.SmoothingFactor, 64);
     EXPECT_FALSE(s.MenuTransparency);
+    EXPECT_TRUE(s.HighVisibility);
     EXPECT_EQ(s.CursorsPPI, 0) << "a value of the wrong type keeps the default";
     EXPECT_EQ(DispMetrics::Main.PPI, 144);
     EXPECT_EQ(DispMetrics::Main.LineScale, 1.0f) << "flags 0 halve the line scale";

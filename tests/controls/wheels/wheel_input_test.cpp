@@ -5,7 +5,10 @@
 #include "controls/wheels/vector_wheel.h"
 #include "tests/controls/wheels/wheel_fixture.h"
 #include "timers/anim_timer.h"
+#include "winsys/host_api.h"
+#include "winsys/paint.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -423,6 +426,58 @@ TEST_F(WheelTest, SmoothingGlidesOnTheClockAndJumpsWithFactorZero) {
     wheel->BeginValueDrag();
     wheel->DragBy(10, {});
     EXPECT_EQ(wheel->DisplayPos(), wheel->TargetPos());
+}
+
+TEST_F(WheelTest, SmoothingCoversNinetyNinePercentWithinItsTimeOnTheClock) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetOptions(wheel->Options() | wwSmoothing);
+    ShowForm();
+    ASSERT_TRUE(AnimClockAvailable());
+    // The clock's ticks come from its own thread; a probe tells when one has been delivered.
+    struct Probe {
+        int Ticks = 0;
+        void Tick(TObject*) { ++Ticks; }
+    } probe;
+    const TNotifyEvent probeTick(&probe, &Probe::Tick);
+    ASSERT_EQ(AnimAddCallback(probeTick), 1);
+    auto awaitTick = [&] {
+        const int before = probe.Ticks;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (probe.Ticks == before && std::chrono::steady_clock::now() < end) winsys_pump(5);
+        return probe.Ticks > before;
+    };
+    ASSERT_TRUE(awaitTick());
+    wheel->SetValue(65536);
+    const int interval = AnimInterval();
+    int ms = 0;
+    while (wheel->DisplayPos() < 0.99 && ms < 1000) {
+        clock.advance_ms(interval);
+        ms += interval;
+        ASSERT_TRUE(awaitTick());
+    }
+    EXPECT_LE(ms, static_cast<int>(std::ceil(137.5 / interval)) * interval);
+    EXPECT_GT(ms, 137.5 - 2 * interval);
+    AnimRemoveCallback(probeTick);
+}
+
+TEST_F(WheelTest, PauseMarksRepaintBeyondTheBoundsAndFollowTheParentsColour) {
+    auto* wheel = AddWheel<TVectorWheel>(50, 50);
+    wheel->SetMax(100);
+    wheel->SetValue(50);
+    wheel->SetPauseStepStyle(VWPS_Ruler);
+    wheel->SetVectorOptions(vwAutoGearOutColor);
+    ShowForm();
+    winsys::validate_rect(root->WindowHandle(), nullptr);
+    const TPoint above{50 + 18, 50 - 4};
+    wheel->SetDefaultValue(50);
+    wheel->SetOptions(wheel->Options() | wwPause);
+    EXPECT_TRUE(UpdateRegion(root).contains(above)) << "the new outside area is repainted";
+    Pump();
+    const std::uint32_t mark = WindowPixels(root)[above.Y * 300 + above.X];
+    EXPECT_NE(mark, Pattern(root->Base, above.X, above.Y));
+    const TColor outline = wheel->GearOutColor();
+    root->SetColor(0x00C0FF);
+    EXPECT_NE(wheel->GearOutColor(), outline) << "the automatic outline follows the background";
 }
 
 // ---- FX ---------------------------------------------------------------------------------------
