@@ -80,7 +80,8 @@ TCustomWheel::~TCustomWheel() {
 // ---- value and display ----------------------------------------------------------------------
 
 double TCustomWheel::TargetPos() const {
-    return static_cast<double>(static_cast<std::int64_t>(FValue) - FMin) * FPosNorm;
+    // A range narrowed under the value leaves the value alone; the display stays on the knob.
+    return std::clamp(static_cast<double>(static_cast<std::int64_t>(FValue) - FMin) * FPosNorm, 0.0, 1.0);
 }
 
 void TCustomWheel::RangeChanged() {
@@ -350,6 +351,7 @@ void TCustomWheel::MouseDown(TMouseButton button, TShiftState shift, int x, int 
             }
         }
     }
+    FGestureButton = button;
     if (button != mbLeft) SetQuickCapture(this);
     // The other button slows the drag down, not the one that drives it.
     FSlowMask = TShiftState{ssCtrl, button == mbRight ? ssLeft : ssRight};
@@ -425,6 +427,10 @@ void TCustomWheel::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TCustomSelector::MouseUp(button, shift, x, y);
     if (FTracking == wtIdle && !FPressed) return;
     if (FTracking == wtTouch) return; // the finger ends it
+    // Another button let go during the gesture changes nothing; an up at (-1, -1) is the
+    // capture taken away, which ends it whatever the button.
+    const bool captureLost = x == -1 && y == -1;
+    if (button != FGestureButton && !captureLost) return;
     EndGesture(FTracking >= wtRepeating);
     ReleaseQuickCapture(this);
 }

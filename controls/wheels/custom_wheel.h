@@ -205,7 +205,8 @@ private:
     TFXBlink FFXBlink = FX_NoBlink;
     TShiftState FSlowMask;
     TMouseButton FMouseButton = mbLeft;
-    std::int16_t FSavedCursor = 0; // while the cursor shows an increment direction
+    TMouseButton FGestureButton = mbLeft; // the button that started the gesture
+    std::int16_t FSavedCursor = 0;        // while the cursor shows an increment direction
     bool FDirectionCursor = false;
     std::int64_t FFXStepped = 0;
     bool FSmoothing = false; // the smoothing tick is on the clock

@@ -201,6 +201,34 @@ TEST_F(WheelTest, MiddleClickAndAltClickResetOnlyWithADefault) {
     EXPECT_TRUE(winsys::cursor_visible()) << "a reset starts no drag";
 }
 
+TEST_F(WheelTest, OnlyItsOwnButtonOrTheLostCaptureEndsADrag) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMax(1000);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(100);
+    TOwned<TForm> other = MakeOwned<TForm>(nullptr);
+    other->SetBounds(600, 100, 100, 100);
+    other->Show();
+    ShowForm();
+    const TPoint start = Centre(wheel);
+    MoveTo(start);
+    Press(Button::Left, true);
+    Press(Button::Right, true);
+    Press(Button::Right, false);
+    EXPECT_EQ(wheel->Tracking(), wtDragging) << "the other button changes nothing";
+    MoveTo(TPoint{start.X, start.Y - 5});
+    EXPECT_EQ(wheel->Value(), 105);
+    winsys::set_capture(other->WindowHandle());
+    Pump();
+    EXPECT_EQ(wheel->Tracking(), wtIdle);
+    EXPECT_TRUE(winsys::cursor_visible());
+    EXPECT_EQ(winsys::cursor_pos(), start);
+    EXPECT_EQ(journal.Releases, 1);
+    winsys::release_capture();
+    Press(Button::Left, false);
+    EXPECT_EQ(journal.Releases, 1);
+}
+
 TEST_F(WheelTest, ReleaseFollowsChangeUnlessNeedReleaseIsSet) {
     TCustomWheel* wheel = AddWheel(50, 50);
     wheel->SetValue(100);
