@@ -60,6 +60,21 @@ void OursKnob(benchmark::State& state) {
     }
 }
 
+// While the FX level moves (the first 300 ms of a press) the cap is drawn every time as well.
+void OursKnobUncached(benchmark::State& state) {
+    Knobs knobs;
+    TVectorWheel* w = knobs.wheels[0];
+    TDIB dib(36, 36, 32, true);
+    int step = 0;
+    for (auto _ : state) {
+        w->SetValue(20000 + (step % 64) * 300);
+        w->SetCapColor(step++ % 2 ? 5064767 : 5064766); // a new cap each time
+        dib.FillRectAlpha(dib.Bounds(), kBack, 256);
+        PaintAt(w, dib, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The same knob with Cairo: shadow, ring, chrome body (linear and radial gradient), rim,
 // highlight, seven ticks, six faint bands and the pointer.
 void CairoKnob(benchmark::State& state) {
@@ -167,6 +182,7 @@ void OursSixKnobs(benchmark::State& state) {
 
 BENCHMARK(OursKnob)->Name("ours/editor_knob");
 BENCHMARK(CairoKnob)->Name("cairo/editor_knob");
+BENCHMARK(OursKnobUncached)->Name("ours/editor_knob_cap_redrawn");
 BENCHMARK(OursSixKnobs)->Name("ours/six_editor_knobs");
 
 int main(int argc, char** argv) {

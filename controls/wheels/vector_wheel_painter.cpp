@@ -513,15 +513,17 @@ void TVectorWheelPainter::CapLayer() {
     const std::uint64_t key = CapKey(c) ^ (static_cast<std::uint64_t>(left + 4096) << 40) ^
                               (static_cast<std::uint64_t>(top + 4096) << 52);
     if (!W.FCapCache || W.FCapCacheKey != key) {
-        auto cache = std::make_unique<TDIB>(size, size, 32, true);
-        cache->FillRectAlpha(cache->Bounds(), 0, 256);
-        cache->MoveOrigin(-left, -top);
+        // The bitmap (and its engine) is kept while the size stays.
+        if (!W.FCapCache || W.FCapCache->Width() != size || W.FCapCache->Height() != size)
+            W.FCapCache = std::make_unique<TDIB>(size, size, 32, true);
+        TDIB& cache = *W.FCapCache;
+        cache.FillRectAlpha(cache.Bounds(), 0, 256);
+        cache.MoveOrigin(-left, -top);
         TVectorWheelPainter into = *this;
-        into.Dib = cache.get();
-        ResetEngineTransform(*cache);
+        into.Dib = &cache;
+        ResetEngineTransform(cache);
         into.DrawCap(c);
-        cache->MoveOrigin(left, top);
-        W.FCapCache = std::move(cache);
+        cache.MoveOrigin(left, top);
         W.FCapCacheKey = key;
     }
     W.FCapCache->AlphaBlendTo(*Dib, left, top, W.FCapCache->Bounds());
