@@ -129,10 +129,9 @@ TEST_F(WheelTest, DragBeyondTheConfinementWrapsThePointerAndKeepsChangingTheValu
     EXPECT_TRUE(winsys::cursor_visible());
 }
 
-// Moves queued before the pointer is wrapped still carry their old positions until the window
-// system drops or re-bases them; then the second move below must not count the way back across
-// the screen.
-TEST_F(WheelTest, DISABLED_MovesQueuedBeforeTheWrapDoNotJumpTheValue) {
+// A move queued before the pointer is wrapped carries a position from before the warp; the window
+// system drops it, so the second move below does not count the way back across the screen.
+TEST_F(WheelTest, MovesQueuedBeforeTheWrapDoNotJumpTheValue) {
     TCustomWheel* wheel = AddWheel(50, 50);
     wheel->SetMax(100000);
     wheel->SetMoveSpeed(16);
