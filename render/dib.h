@@ -217,6 +217,10 @@ public:
     std::uint8_t* Bits() const { return FBits; }
     // Gives the surface a private image before its pixels change (copy-on-write).
     void Unshare();
+    // The cheap test in front of Unshare, for per-pixel writers.
+    void UnshareBeforeWrite() {
+        if (!FExternal && FImage.use_count() > 1) Unshare();
+    }
 
     // Pixel operations.
     void SetPixelMode(TPixelMode mode, std::int32_t channel = 0);
@@ -226,8 +230,14 @@ public:
     TPixelColor GetPixel(std::int32_t x, std::int32_t y) const {
         return FGetPixel.Proc(*FGetPixel.Dib, x, y);
     }
-    void SetPixel(std::int32_t x, std::int32_t y, TPixelColor c) { FSetPixel.Proc(*FSetPixel.Dib, x, y, c); }
+    // The writing slots make the image private first: the anti-aliased primitives write through
+    // nothing else.
+    void SetPixel(std::int32_t x, std::int32_t y, TPixelColor c) {
+        UnshareBeforeWrite();
+        FSetPixel.Proc(*FSetPixel.Dib, x, y, c);
+    }
     void BlendPixel(std::int32_t x, std::int32_t y, TPixelColor c, std::int32_t alpha) {
+        UnshareBeforeWrite();
         FBlendPixel.Proc(*FBlendPixel.Dib, x, y, c, alpha);
     }
     // Raw stored value: palette index, packed 16-bit value or the pixel colour.

@@ -53,6 +53,19 @@ void StoreColour(TDIB& dst, std::int32_t x, std::int32_t y, TPixelColor c) {
     }
 }
 
+// Position of a pixel in memory in bits, so that depths below a byte compare too.
+std::int64_t BitAddress(const TDIB& dib, std::int32_t x, std::int32_t y) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(dib.ScanLine(y))) * 8 +
+           static_cast<std::int64_t>(x) * dib.BitCount();
+}
+
+// True when the rows of sr in src and those they are copied to at (x, y) of dst overlap in memory.
+bool OverlapInMemory(const TDIB& src, const TDIB& dst, const TRect& sr, std::int32_t x, std::int32_t y) {
+    const std::int32_t last = sr.Height() - 1;
+    return BitAddress(src, sr.Left, sr.Top) < BitAddress(dst, x + sr.Width(), y + last) &&
+           BitAddress(dst, x, y) < BitAddress(src, sr.Right, sr.Top + last);
+}
+
 } // namespace
 
 void TDIB::CopyTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect& sourceRect) const {
@@ -61,10 +74,13 @@ void TDIB::CopyTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect& sourc
     dest.Unshare();
     const std::int32_t w = sr.Width();
     const std::int32_t sb = FBitCount, db = dest.FBitCount;
-    // Rows of the same image may overlap; walk them in the safe direction.
-    const bool upwards = dest.Bits() && FImage == dest.FImage && !FExternal && y > sr.Top;
+    // Source and destination may be the same memory (one image, or surfaces wrapped over the
+    // same block): when the destination lies after the source, walk the rows bottom-up (and the
+    // pixels of a row right to left) so that nothing is read after it was overwritten.
+    const bool backwards =
+        BitAddress(*this, sr.Left, sr.Top) < BitAddress(dest, x, y) && OverlapInMemory(*this, dest, sr, x, y);
     for (std::int32_t k = 0; k < sr.Height(); ++k) {
-        const std::int32_t row = upwards ? sr.Height() - 1 - k : k;
+        const std::int32_t row = backwards ? sr.Height() - 1 - k : k;
         const std::uint8_t* s = PixelAddress(sr.Left, sr.Top + row);
         std::uint8_t* d = dest.PixelAddress(x, y + row);
         if (sb == db && sb >= 8) {
@@ -78,8 +94,10 @@ void TDIB::CopyTo(TDIB& dest, std::int32_t x, std::int32_t y, const TRect& sourc
             }
         } else if (sb == db) {
             // 1 and 4 bits: pixel by pixel (palette depths store raw indices).
-            for (std::int32_t i = 0; i < w; ++i)
+            for (std::int32_t j = 0; j < w; ++j) {
+                const std::int32_t i = backwards ? w - 1 - j : j;
                 dest.SetPixel(x + i, y + row, RawPixel(sr.Left + i, sr.Top + row));
+            }
         } else {
             // Across depths the colours are converted (palette lookup, unpacking, nearest entry).
             for (std::int32_t i = 0; i < w; ++i) {

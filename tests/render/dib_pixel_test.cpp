@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -399,6 +401,51 @@ TEST(DibCopy, OverlappingCopyWithinOneImage) {
     for (std::int32_t y = 0; y < 5; ++y) dib.SetPixel(0, y, static_cast<std::uint32_t>(y + 1));
     dib.CopyTo(dib, 0, 1, TRect{0, 0, 1, 4});
     for (std::int32_t y = 1; y < 5; ++y) EXPECT_EQ(dib.GetPixel(0, y), static_cast<std::uint32_t>(y));
+}
+
+// A copy of a surface onto itself must read every pixel before it is overwritten, whether the
+// surface owns its image or wraps memory (as window paint targets do), and also between two
+// surfaces wrapped over the same block, whichever way the pixels move.
+TEST(DibCopy, ShiftsWithinOneMemoryInEveryDirection) {
+    enum Kind { Owned, Wrapped, TwoWraps };
+    struct Shift {
+        std::int32_t dx, dy;
+    };
+    const Shift shifts[] = {{0, 2}, {0, -2}, {3, 0}, {-3, 0}, {1, 1}, {-1, -1}};
+    constexpr std::int32_t W = 12, H = 12;
+    const TRect from{3, 3, 8, 8};
+    for (const Kind kind : {Owned, Wrapped, TwoWraps}) {
+        for (const std::int32_t bits : {32, 24, 8, 4}) {
+            if (kind != Owned && bits < 24) continue; // only true-colour memory can be wrapped
+            for (const Shift& s : shifts) {
+                const std::int64_t stride = TDIBSharedImage::StrideFor(W, bits);
+                std::vector<std::uint8_t> memory(static_cast<std::size_t>(stride) * H);
+                std::unique_ptr<TDIB> dib = kind == Owned
+                                                ? std::make_unique<TDIB>(W, H, bits, true)
+                                                : TDIB::CreateOver(memory.data(), W, H, stride, bits);
+                std::unique_ptr<TDIB> other =
+                    kind == TwoWraps ? TDIB::CreateOver(memory.data(), W, H, stride, bits) : nullptr;
+                const std::uint32_t mask = bits == 4 ? 0xF : bits == 8 ? 0xFF : 0xFFFFFF;
+                auto value = [&](std::int32_t x, std::int32_t y) {
+                    return static_cast<std::uint32_t>(y * W + x + 1) * 0x010307u & mask;
+                };
+                for (std::int32_t y = 0; y < H; ++y)
+                    for (std::int32_t x = 0; x < W; ++x) dib->SetPixel(x, y, value(x, y));
+                (other ? *other : *dib).CopyTo(*dib, from.Left + s.dx, from.Top + s.dy, from);
+                int wrong = 0;
+                for (std::int32_t y = 0; y < H; ++y) {
+                    for (std::int32_t x = 0; x < W; ++x) {
+                        const bool moved = x >= from.Left + s.dx && x < from.Right + s.dx &&
+                                           y >= from.Top + s.dy && y < from.Bottom + s.dy;
+                        const std::uint32_t expected = moved ? value(x - s.dx, y - s.dy) : value(x, y);
+                        wrong += (dib->RawPixel(x, y) & mask) != expected;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "kind " << kind << ", " << bits << " bits, shift (" << s.dx << ", "
+                                    << s.dy << ")";
+            }
+        }
+    }
 }
 
 } // namespace
