@@ -16,10 +16,16 @@ struct FakeHost {
     std::mutex Mutex;
     std::vector<std::pair<void (*)(void*), void*>> Queue;
     bool Posting = false;
+    bool RealTime = false; // the steady clock instead of Now
 
     GlyClockHost Host() {
         GlyClockHost h{};
         h.NowMs = [](void* c) { return static_cast<FakeHost*>(c)->Now; };
+        if (RealTime)
+            h.NowMs = [](void*) -> std::int64_t {
+                using namespace std::chrono;
+                return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+            };
         if (Posting)
             h.PostToGui = [](void* c, void (*fn)(void*), void* arg) {
                 auto* self = static_cast<FakeHost*>(c);
@@ -183,6 +189,62 @@ TEST_F(AnimClock, TheWorkerPostsTicksToTheGuiThreadOneAtATime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     host.Pump();
     EXPECT_EQ(a.Calls, calls);
+}
+
+// One callback runs for 34 periods while a second one is added and removed every 4 ms, as hover
+// fades starting and ending do: the ticks stay one per period, and the elapsed ticks they report
+// add up to the periods that passed.
+TEST_F(AnimClock, CallbacksComingAndGoingDoNotMoveTheTicks) {
+    host.Posting = true;
+    host.RealTime = true;
+    host_ = host.Host();
+    clock->SetHost(&host_);
+    clock->SetInterval(17);
+    Counter a, b;
+    int periods = 0;
+    a.Then = [&] { periods += clock->ElapsedTicks(); };
+    clock->AddCallback(a.Method(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(34 * 17);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        if (i % 2 == 0)
+            clock->AddCallback(b.Method(), 0);
+        else
+            clock->RemoveCallback(b.Method());
+        host.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    host.Pump();
+    clock->RemoveAllOf(&a);
+    clock->RemoveAllOf(&b);
+    clock->SetHost(nullptr);
+    EXPECT_LE(a.Calls, 40);
+    EXPECT_GE(periods, 26);
+    EXPECT_LE(periods, 40);
+}
+
+// A busy loop of interval changes back and forth posts nothing before a period has passed.
+TEST_F(AnimClock, IntervalChangesWakeTheWorkerWithoutATick) {
+    host.Posting = true;
+    host_ = host.Host();
+    clock->SetHost(&host_);
+    clock->SetInterval(300);
+    Counter a;
+    clock->AddCallback(a.Method(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    host.Pump(); // a clock that was idle may tick as it starts
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        clock->SetInterval(i % 2 ? 300 : 299);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const int posted = host.Pump();
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
+        EXPECT_EQ(posted, 0);
+    }
+    clock->RemoveAllOf(&a);
+    clock->SetHost(nullptr);
+    host.Pump();
 }
 
 TEST_F(AnimClock, IntervalIsKeptWithinSaneBounds) {

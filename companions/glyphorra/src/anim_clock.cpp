@@ -48,13 +48,17 @@ std::int32_t AnimClock::AddCallback(GlyAnimMethod m, std::int32_t callNow) {
                                      [&](const Entry& e) { return e.Alive && Same(e.Method, m); });
         if (it != entries_.end()) return 2;
         // After an idle spell the first tick reports one period, not the whole pause: an animation
-        // that starts now must not jump to its end.
-        if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Alive; }))
+        // that starts now must not jump to its end. The worker starts a new period grid then.
+        const bool idle =
+            std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Alive; });
+        if (idle) {
             lastTick_ = -1;
+            restartGrid_ = true;
+        }
         entries_.push_back({m, true});
         EnsureThread();
+        if (idle) wake_.notify_all();
     }
-    wake_.notify_all();
     if (callNow) m.Code(m.Object);
     return 1;
 }
@@ -90,7 +94,16 @@ std::int32_t AnimClock::Elapsed() {
 void AnimClock::SetInterval(std::int32_t ms) {
     {
         std::lock_guard lock(mutex_);
-        interval_ = std::clamp(ms, 1, 1000);
+        const std::int32_t interval = std::clamp(ms, 1, 1000);
+        if (interval == interval_) return;
+        interval_ = interval;
+        // The counted periods start again from the last tick; the worker's next tick comes one
+        // new period after the current one was due, never at once.
+        if (lastTick_ >= 0) {
+            gridOrigin_ = lastTick_ - interval_ / 2;
+            lastPeriod_ = 0;
+        }
+        restartGrid_ = true;
     }
     wake_.notify_all();
 }
@@ -120,10 +133,22 @@ void AnimClock::Tick() {
     {
         std::lock_guard lock(mutex_);
         const std::int64_t now = Now();
-        const std::int64_t elapsed = lastTick_ < 0 ? interval_ : std::max<std::int64_t>(0, now - lastTick_);
+        if (lastTick_ < 0) {
+            // The first tick after an idle spell counts one period. Periods are counted on a
+            // grid half a period before the ticks, so that the small lateness of each delivery
+            // neither loses nor doubles one, and the counts add up to the periods elapsed.
+            elapsedMs_ = interval_;
+            elapsedTicks_ = 1;
+            gridOrigin_ = now - interval_ / 2;
+            lastPeriod_ = 0;
+        } else {
+            elapsedMs_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(now - lastTick_, 0, 1 << 30));
+            const std::int64_t period = std::max<std::int64_t>(0, now - gridOrigin_) / interval_;
+            elapsedTicks_ =
+                static_cast<std::int32_t>(std::clamp<std::int64_t>(period - lastPeriod_, 0, 1 << 30));
+            lastPeriod_ = std::max(lastPeriod_, period);
+        }
         lastTick_ = now;
-        elapsedMs_ = static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, 1 << 30));
-        elapsedTicks_ = static_cast<std::int32_t>((elapsedMs_ + interval_ / 2) / interval_);
         pending_ = false;
         count = entries_.size();
         ++ticking_;
@@ -167,10 +192,23 @@ void AnimClock::StopThread() {
 }
 
 void AnimClock::ThreadMain() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
+    auto due = Clock::now() + std::chrono::milliseconds(interval_);
+    restartGrid_ = false;
     while (!stop_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(interval_));
-        if (stop_) break;
+        // Ticks fall on the period grid: a wake-up before the due time (a callback added or
+        // removed, the interval changed) posts nothing.
+        if (wake_.wait_until(lock, due, [this] { return stop_ || restartGrid_; })) {
+            if (stop_) break;
+            restartGrid_ = false;
+            due = Clock::now() + std::chrono::milliseconds(interval_);
+            continue;
+        }
+        const auto period = std::chrono::milliseconds(interval_);
+        due += period;
+        // A worker that was held up skips the periods it missed rather than catching up.
+        if (const auto now = Clock::now(); due <= now) due += period * ((now - due) / period + 1);
         if (pending_ || entries_.empty() || !host_.PostToGui) continue;
         pending_ = true;
         const GlyClockHost host = host_;

@@ -1,7 +1,9 @@
-// The shared animation clock. A worker thread wakes every interval and, while callbacks exist,
-// asks the host to run one tick on the GUI thread (never more than one tick waits at a time).
-// The tick measures the time since the previous one through the host's time source and calls
-// every callback; callbacks may add and remove callbacks, their own included, while it runs.
+// The shared animation clock. A worker thread wakes on a grid of one interval and, while
+// callbacks exist, asks the host to run one tick on the GUI thread (never more than one tick
+// waits at a time); callbacks coming and going do not move the grid, except that the first one
+// added to an idle clock starts a new grid. The tick measures the time since the previous one
+// through the host's time source, counts the whole periods passed, and calls every callback;
+// callbacks may add and remove callbacks, their own included, while it runs.
 #pragma once
 
 #include "companions/glyphorra/glyphorra.h"
@@ -55,6 +57,9 @@ private:
     std::int32_t elapsedMs_ = 0;
     std::int32_t elapsedTicks_ = 0;
     std::int64_t lastTick_ = -1;
+    std::int64_t gridOrigin_ = 0; // host time the counted periods start from
+    std::int64_t lastPeriod_ = 0; // periods counted up to the last tick
+    bool restartGrid_ = false;    // the worker starts its period grid anew
     int ticking_ = 0;
     int refs_ = 0;
     bool pending_ = false;
