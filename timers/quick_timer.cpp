@@ -56,12 +56,8 @@ struct QuickTimerWindow {
         if (msg != WM_QUICKTIMER) return winsys::default_window_proc(w, msg, wparam, lparam);
         auto* timer = reinterpret_cast<TQuickCustomTimer*>(wparam);
         QuickTimerWindow& self = Get();
+        // Enabled or not: a linked timer is driven by the timer it is linked to.
         if (!self.IsLive(timer)) return 0;
-        if (!timer->IsEnabled()) {
-            // A linked timer that was stopped while its partner ticked.
-            timer->pending_.store(false, std::memory_order_relaxed);
-            return 0;
-        }
         timer->delivered_missed_ = static_cast<int>(lparam);
         timer->Timer();
         // The handler may have freed its timer.

@@ -55,7 +55,8 @@ public:
     // While OnTimer runs: the ticks merged into this delivery.
     int MissedTicks() const { return delivered_missed_; }
 
-    // Linked timers tick with this one (merging mode), last linked first.
+    // Linked timers tick with this one (merging mode), last linked first, whether they are
+    // enabled or not (an enabled one also keeps its own ticks).
     void LinkTimer(TQuickCustomTimer* timer);
     void UnlinkTimer(TQuickCustomTimer* timer);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +99,40 @@ TEST_F(QuickTimers, MergingKeepsOneMessageQueuedAndCountsWhatWasMerged) {
     clock.advance_ms(25);
     Pump();
     EXPECT_EQ(rec.missed, (std::vector<int>{0, 4}));
+}
+
+// A merging master delivers to itself, then to each linked timer from the last linked to the
+// first; the linked timers need not be enabled.
+TEST_F(QuickTimers, LinkedTimersAreDrivenByTheirMaster) {
+    struct Named {
+        const char* Name;
+        std::vector<std::string>* Log;
+        void Tick(TObject*) { Log->push_back(Name); }
+    };
+    std::vector<std::string> log;
+    Named a{"A", &log}, b{"B", &log}, c{"C", &log};
+    Make(25, true);
+    timer->OnTimer = TNotifyEvent(&a, &Named::Tick);
+    TOwned<TQuickTimer> second = MakeOwned<TQuickTimer>(nullptr), third = MakeOwned<TQuickTimer>(nullptr);
+    second->OnTimer = TNotifyEvent(&b, &Named::Tick);
+    third->OnTimer = TNotifyEvent(&c, &Named::Tick);
+    timer->LinkTimer(second.get());
+    timer->LinkTimer(third.get());
+    timer->SetEnabled(true);
+    clock.advance_ms(25);
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "C", "B"}));
+    timer->UnlinkTimer(second.get());
+    clock.advance_ms(25);
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "C", "B", "A", "C"}));
+    timer->SetEnabled(false);
+    third.reset(); // a freed linked timer is dropped from its master's links
+    timer->SetEnabled(true);
+    clock.advance_ms(25);
+    Pump();
+    EXPECT_EQ(log.back(), "A");
+    EXPECT_EQ(log.size(), 6u);
 }
 
 TEST_F(QuickTimers, IntervalChangeWhileDisabledDoesNotStart) {
