@@ -80,7 +80,7 @@ void TQuickFont::Reset() {
 void TQuickFont::Assign(const TQuickFont& s) {
     if (&s == this) return;
     ++FUpdating;
-    FName = s.FName;
+    Set(FName, s.FName);
     Set(FFileName, s.FFileName);
     Set(FParams.Height, s.FParams.Height);
     Set(FParams.Aspect, s.FParams.Aspect);
@@ -156,6 +156,14 @@ void TQuickFont::SetOptions(std::uint32_t value) {
 }
 
 void TQuickFont::AssignFont(const TPlatformFontInfo& font) {
+    // The result depends on the framework font alone: the conversion starts from the defaults,
+    // and this font then takes it over, firing OnChange once when anything differs.
+    TQuickFont converted;
+    converted.ConvertFrom(font);
+    Assign(converted);
+}
+
+void TQuickFont::ConvertFrom(const TPlatformFontInfo& font) {
     const std::string name = Lower(font.Name);
     const float height = font.Height != 0 ? std::fabs(font.Height) : std::fabs(font.Size) * 4.0f / 3.0f;
     const float h = std::round(height);
@@ -240,7 +248,7 @@ void TQuickFont::MeasureTextInt(const std::u16string& text, std::int32_t& width,
                                 std::uint32_t flags) {
     double w = 0, h = 0;
     MeasureText(text, w, h, flags);
-    width = static_cast<std::int32_t>(std::nearbyint(w + 0.49999999999999994));
+    width = static_cast<std::int32_t>(std::ceil(w));
     height = static_cast<std::int32_t>(std::nearbyint(h));
 }
 

@@ -56,6 +56,8 @@ public:
     void Reset();
     // Copies every property and the file; fires OnChange once when anything differs.
     void Assign(const TQuickFont& source);
+    // Converts a framework font (classic GUI fonts become aliases); nothing the font held
+    // before survives the conversion.
     void AssignFont(const TPlatformFontInfo& font);
     void AssignFont(const TFont& font);
 
@@ -105,6 +107,7 @@ public:
     // Layout against a 1048576-pixel box, forced to measuring.
     void MeasureText(const std::u16string& text, double& width, double& height, std::uint32_t flags,
                      std::uint32_t options = 0);
+    // The width rounded up to whole pixels, the height to the nearest.
     void MeasureTextInt(const std::u16string& text, std::int32_t& width, std::int32_t& height,
                         std::uint32_t flags);
     float LineHeight();
@@ -117,6 +120,8 @@ public:
     void Rename(const std::string& name) { FName = name; }
 
 private:
+    // AssignFont's conversion, applied to a font that has the defaults.
+    void ConvertFrom(const TPlatformFontInfo& font);
     void Changed();
     void ReleaseCached();
     template <class T>

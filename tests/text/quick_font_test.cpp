@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -172,6 +174,95 @@ TEST_F(QuickFont, AssignFontMapsClassicGuiFonts) {
     italic.AssignFont({"Verdana", 9, -12, false, true});
     EXPECT_FLOAT_EQ(italic.Aspect(), 0.96f);
     EXPECT_FLOAT_EQ(italic.Italic(), 0.5f);
+}
+
+// Every property, for comparing two fonts as a whole.
+std::string Describe(const TQuickFont& f) {
+    std::ostringstream out;
+    out << f.Name() << " " << f.FileName() << " h" << f.Height() << " a" << f.Aspect() << " w" << f.Weight()
+        << " wa" << f.WeightAspect() << " i" << f.Italic() << " s" << f.Sharpness() << " f" << f.Filter()
+        << " hi" << f.Hinting() << " xs" << f.XSpacing() << " ys" << f.YSpacing() << " mx" << f.MaxXSpacing()
+        << " yo" << f.YOffset() << " c" << f.Color();
+    return out.str();
+}
+
+TEST_F(QuickFont, SwitchingBetweenAliasesWithIdenticalSettingsFiresOnChange) {
+    struct Case {
+        const char* From;
+        const char* To;
+    };
+    for (const Case& c : {Case{"P_NormalBold", "P_TitleBar"}, Case{"P_LargeBold", "P_LargeTitleBar"}}) {
+        TQuickFont f;
+        f.SetName(c.From);
+        int changes = 0;
+        f.OnChange = [&](TQuickFont&) { ++changes; };
+        f.SetName(c.To);
+        EXPECT_EQ(f.Name(), c.To);
+        EXPECT_EQ(changes, 1) << c.From << " -> " << c.To;
+        f.SetName(c.To);
+        EXPECT_EQ(changes, 1) << "the same alias again";
+    }
+}
+
+// Converting a framework font gives the same font whatever the target held before.
+TEST_F(QuickFont, AssignFontKeepsNothingOfWhatTheFontHeldBefore) {
+    struct Case {
+        const char* Name;
+        TPlatformFontInfo Before, After;
+    };
+    const Case cases[] = {
+        {"bold italic, then plain",
+         {"Verdana", 9, -12, true, true, 0x0000FF},
+         {"Verdana", 9, -12, false, false}},
+        {"an alias, then plain", {"Tahoma", 7, -9, true}, {"Verdana", 9, -12, false, false}},
+        {"an alias, then bold", {"Arial", 9, -12, true}, {"Segoe UI", 9, -12, true, false}},
+        {"plain, then an alias", {"Verdana", 9, -12, false, true}, {"Tahoma", 9, -12, false}},
+    };
+    for (const Case& c : cases) {
+        TQuickFont reused, fresh;
+        reused.SetFilter(QFF_Glow);
+        reused.SetYOffset(3);
+        reused.AssignFont(c.Before);
+        int changes = 0;
+        reused.OnChange = [&](TQuickFont&) { ++changes; };
+        reused.AssignFont(c.After);
+        fresh.AssignFont(c.After);
+        EXPECT_EQ(Describe(reused), Describe(fresh)) << c.Name;
+        EXPECT_EQ(changes, 1) << c.Name;
+        reused.AssignFont(c.After);
+        EXPECT_EQ(changes, 1) << c.Name << ": converting the same font again changes nothing";
+    }
+}
+
+TEST_F(QuickFont, MeasuredWidthsRoundUpToWholePixels) {
+    struct Case {
+        const char* Alias;
+        float Height;
+        std::u16string Text;
+    };
+    const Case cases[] = {
+        {"P_OWGlyphs", 15, u"a"},   {"P_OWGlyphs", 15, u"aa"},        {"P_OWGlyphs", 15, u"aaa"},
+        {"P_OWGlyphs", 16, u"abc"}, {"P_OWGlyphs", 13, u"ab"},        {"P_Normal", 11, u"Measure me"},
+        {"P_Small", 9, u"Tension"}, {"P_LargeBold", 13, u"X-Y ctrl"},
+    };
+    for (const Case& c : cases) {
+        TQuickFont f;
+        f.SetName(c.Alias);
+        f.SetHeight(c.Height);
+        double w = 0, h = 0;
+        f.MeasureText(c.Text, w, h, 0);
+        std::int32_t wi = 0, hi = 0;
+        f.MeasureTextInt(c.Text, wi, hi, 0);
+        EXPECT_EQ(wi, static_cast<std::int32_t>(std::ceil(w)))
+            << c.Alias << " " << c.Height << " width " << w;
+        EXPECT_EQ(hi, static_cast<std::int32_t>(std::nearbyint(h))) << c.Alias;
+    }
+    TQuickFont glyphs;
+    glyphs.SetName("P_OWGlyphs");
+    glyphs.SetHeight(15);
+    std::int32_t w = 0, h = 0;
+    glyphs.MeasureTextInt(u"aaa", w, h, 0);
+    EXPECT_EQ(w, 45);
 }
 
 TEST_F(QuickFont, MeasuringAndLineSteps) {
