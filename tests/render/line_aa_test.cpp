@@ -60,6 +60,9 @@ TEST(LineAA, CoveragesArePixelExact) {
          // s = 1024: minor fractions 0, 1024, 2048, 3072 at columns 0..3.
          {{0, 0, 256}, {1, 0, 192}, {1, 1, 64}, {2, 0, 128}, {2, 1, 128}, {3, 0, 64}, {3, 1, 192}}},
         {"both ends in one pixel", 2.25f, 1, 2.75f, 1, 1, {{2, 1, 128}}},
+        // The minor position stays at the start rather than stepping back by the slope first: the
+        // line lies in row 1 and gets all of its coverage there.
+        {"sloped, both ends in one pixel", 2.25f, 1, 2.75f, 1.5f, 1, {{2, 1, 128}}},
         {"three-pixel horizontal is centred on its row",
          2,
          5,
