@@ -34,14 +34,18 @@ void PutBigEndian32(std::uint8_t* p, std::uint32_t v) {
 // claims before noticing that the bytes are not there.
 bool ChunksFit(const std::uint8_t* data, std::size_t size) {
     std::size_t pos = 8;
-    while (pos + 12 <= size) {
+    // A chunk header at the very end counts too, whether its checksum follows or not.
+    while (pos + 8 <= size) {
         const std::uint32_t length = BigEndian32(data + pos);
-        if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
+        if (length > 0x7FFFFFFFu || size - pos < 12 || length > size - pos - 12) return false;
         if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
         pos += 12 + length;
     }
     return true;
 }
+
+// Largest chunk the reader keeps in memory, once inflated.
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
 // What the header says once the reader's transforms are set.
 struct PngLayout {
@@ -74,6 +78,9 @@ public:
 #endif
         png_set_user_limits(FPng, static_cast<png_uint_32>(kMaxLoadSide),
                             static_cast<png_uint_32>(kMaxLoadSide));
+        // No chunk the surface uses is large; compressed ones (text, profiles) must not inflate to
+        // what they claim.
+        png_set_chunk_malloc_max(FPng, kMaxChunkBytes);
         png_read_info(FPng, FInfo);
         const int colourType = png_get_color_type(FPng, FInfo);
         const int depth = png_get_bit_depth(FPng, FInfo);
