@@ -79,7 +79,8 @@ function(vornex_bench name)
 endfunction()
 
 # vornex_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, built only with clang in the
-# address-sanitizer build, run for VORNEX_FUZZ_SECONDS as a test labelled fuzz.
+# address-sanitizer build, run for VORNEX_FUZZ_SECONDS as a test labelled fuzz, from the seeds in
+# seeds/<name>/ and with the dictionary <name>.dict when the folder has them.
 function(vornex_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT VORNEX_SANITIZE STREQUAL "address")
@@ -97,8 +98,14 @@ function(vornex_fuzz name)
   if(EXISTS ${seeds})
     list(APPEND dirs ${seeds})
   endif()
+  # The format's keywords, when it has any, beside the target's source: <name>.dict.
+  set(dict)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+    set(dict -dict=${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+  endif()
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${VORNEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 ${dirs})
+    COMMAND ${name} -max_total_time=${VORNEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
+            ${dict} ${dirs})
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${VORNEX_TEST_ENV}" TIMEOUT 900)
 endfunction()
 

@@ -1,7 +1,9 @@
 // Bytes as a font file, or as text: the first 16 bytes pick the rendering parameters, the layout
 // flags and the box; with bit 7 of byte 8 the rest is UTF-16 text laid out in a shipped font,
 // otherwise it is the font file and a fixed text is drawn. Loading must fail cleanly or the font
-// must draw and measure inside its buffer.
+// must draw and measure inside its buffer. The seeds are small subsets of the fonts the system
+// installs (TrueType and CFF outlines) and the glyph fonts it ships, each behind two sets of
+// parameters.
 #include "companions/glyphorra/glyphorra.h"
 
 #include <algorithm>
@@ -16,8 +18,16 @@
 extern "C" GlyCachedFont* FontCache_AcquireFont(const char* path, const GlyFontParams* params);
 extern "C" void FontCache_CleanUp(void);
 
+namespace {
+
+// Inputs above this size only slow the fuzzer down: the seeds (subsets of the fonts the system
+// installs, and the glyph fonts it ships) are well below it.
+constexpr std::size_t kMaxInput = 32 * 1024;
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 16) return 0;
+    if (size < 16 || size > kMaxInput) return 0;
     static const std::string path = "/tmp/glyphorra-fuzz-" + std::to_string(getpid()) + ".ttf";
     static const std::string shipped = [] {
         const char* share = std::getenv("VORNEX_SHARE_DIR");
@@ -34,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     GlyFontParams p{};
-    p.Height = 4 + data[0] % 60;
+    // GUI text is small; the effect filters grow with the height, and a glow at 60 pixels costs a
+    // hundred times what the text sizes of the controls do.
+    p.Height = 4 + data[0] % 28;
     p.Aspect = 0.5f + data[1] / 128.0f;
     p.Weight = (static_cast<int>(data[2]) - 64) / 64.0f;
     p.WeightAspect = data[3] / 128.0f;

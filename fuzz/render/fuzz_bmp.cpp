@@ -1,30 +1,23 @@
 // Feeds arbitrary bytes to the bitmap readers (file and packed clipboard form); each must load
-// or raise the invalid-graphic error.
+// or raise the invalid-graphic error, and what it loaded must lie in the surface's memory.
+#include "fuzz/render/image_check.h"
 #include "render/dib.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void ReadAll(const TDIB& dib) {
-    volatile std::uint32_t sink = 0;
-    for (std::int32_t y = 0; y < dib.Height(); ++y)
-        for (std::int32_t x = 0; x < dib.Width(); ++x) sink = sink + dib.GetPixel(x, y);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TDIB file;
     try {
         file.LoadFromMemory(data, size);
-        ReadAll(file);
+        fuzzcheck::CheckImage(file);
     } catch (const EInvalidGraphic&) {}
+    // The packed form is the same data without the 14-byte file header.
     TDIB packed;
+    const std::size_t skip = size >= 14 && data[0] == 'B' && data[1] == 'M' ? 14 : 0;
     try {
-        packed.LoadFromClipboardFormat(data, size);
-        ReadAll(packed);
+        packed.LoadFromClipboardFormat(data + skip, size - skip);
+        fuzzcheck::CheckImage(packed);
     } catch (const EInvalidGraphic&) {}
     return 0;
 }

@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the loader; it must load or raise the invalid-graphic error.
+// Feeds arbitrary bytes to the Targa loader; it must load or raise the invalid-graphic error,
+// and what it loaded must lie in the surface's memory.
+#include "fuzz/render/image_check.h"
 #include "render/dib.h"
 
 #include <cstddef>
@@ -11,9 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EInvalidGraphic&) {
         return 0;
     }
-    // Whatever loaded must be readable end to end.
-    volatile std::uint32_t sink = 0;
-    for (std::int32_t y = 0; y < dib.Height(); ++y)
-        for (std::int32_t x = 0; x < dib.Width(); ++x) sink = sink + dib.GetPixel(x, y);
+    fuzzcheck::CheckImage(dib);
     return 0;
 }
