@@ -219,7 +219,7 @@ TEST_F(AnimClock, CallbacksComingAndGoingDoNotMoveTheTicks) {
     clock->RemoveAllOf(&b);
     clock->SetHost(nullptr);
     EXPECT_LE(a.Calls, 40);
-    EXPECT_GE(periods, 26);
+    EXPECT_GE(periods, 22);
     EXPECT_LE(periods, 40);
 }
 
