@@ -91,16 +91,6 @@ void set_joystick(JoystickChoice& choice, const std::string& name, const std::st
     if (!error.empty()) throw UsageError(error);
 }
 
-// A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped. The
-// `names` command still shows the name exactly as the plug-in returns it.
-std::string readable_name(const std::string& name) {
-    size_t start = 0;
-    while (start + 1 < name.size() && name[start] == '^' &&
-           std::islower(static_cast<unsigned char>(name[start + 1])))
-        start += 2;
-    return name.substr(start);
-}
-
 std::string default_state_file() {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/xyhost-demo.state";

@@ -9,7 +9,7 @@ HostObject::HostObject(uintptr_t main_window, std::string host_text) : host_text
 HostObject::~HostObject() = default;
 
 intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, intptr_t value) {
-    {
+    if (keep_log_) {
         std::lock_guard lock(log_mutex_);
         dispatch_calls_.push_back({tag, code, index, value});
         tags_.insert(tag);
@@ -27,18 +27,21 @@ intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, in
 }
 
 void HostObject::ParamChanged(intptr_t tag, int32_t index, int32_t value) {
+    if (!keep_log_) return;
     std::lock_guard lock(log_mutex_);
     param_changes_.push_back({tag, index, value});
     tags_.insert(tag);
 }
 
 void HostObject::HintMessage(intptr_t tag, const char* text) {
+    if (!keep_log_) return;
     std::lock_guard lock(log_mutex_);
     hints_.emplace_back(text ? text : "");
     tags_.insert(tag);
 }
 
 void HostObject::note_tag(intptr_t tag) {
+    if (!keep_log_) return;
     std::lock_guard lock(log_mutex_);
     tags_.insert(tag);
 }

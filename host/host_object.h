@@ -48,6 +48,9 @@ public:
     // UnlockState (output calls keep theirs in output_tag()).
     std::set<intptr_t> tags_seen() const;
     void clear_log();
+    // A real-time host keeps no log, so that no call allocates or takes the log's mutex; set it
+    // before the instance is created.
+    void keep_log(bool keep) { keep_log_ = keep; }
 
     // Last value of output 0 or 1 (-1 before the first) and how many values arrived.
     intptr_t output(int index) const { return outputs_[index & 1].load(std::memory_order_relaxed); }
@@ -73,6 +76,7 @@ public:
 private:
     void note_tag(intptr_t tag);
 
+    bool keep_log_ = true;
     mutable std::mutex log_mutex_;
     std::vector<DispatchCall> dispatch_calls_;
     std::vector<ParamChange> param_changes_;

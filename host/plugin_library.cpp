@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -107,6 +108,14 @@ bool PluginLibrary::open(const std::string& path) {
 PluginInstance PluginLibrary::create(HostObject& host, intptr_t tag) const {
     if (!create_) return PluginInstance();
     return PluginInstance(create_(&host, tag));
+}
+
+std::string readable_name(const std::string& name) {
+    size_t start = 0;
+    while (start + 1 < name.size() && name[start] == '^' &&
+           std::islower(static_cast<unsigned char>(name[start + 1])))
+        start += 2;
+    return name.substr(start);
 }
 
 std::string executable_folder() {

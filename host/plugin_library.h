@@ -90,6 +90,9 @@ private:
     std::string error_;
 };
 
+// A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped.
+std::string readable_name(const std::string& name);
+
 // The folder of the running executable, with a trailing '/'.
 std::string executable_folder();
 

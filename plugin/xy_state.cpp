@@ -58,3 +58,14 @@ TXYStateBlock ReadXYState(TPlugStream& Stream) {
     for (int32_t& s : block.JoySettings) s = ReadInt32(Stream);
     return block;
 }
+
+bool IsWholeXYState(const uint8_t* Data, std::size_t Size) {
+    // Version, parameters, page and name length come first in both versions.
+    constexpr std::size_t Head = 46;
+    if (!Data || Size < Head) return false;
+    const int32_t version = static_cast<int32_t>(uint32_t(Data[0]) | uint32_t(Data[1]) << 8 |
+                                                 uint32_t(Data[2]) << 16 | uint32_t(Data[3]) << 24);
+    if (version != 1 && version != 2) return false;
+    const std::size_t device_bytes = version < 2 ? 1 : 4;
+    return Size == Head + Data[45] + device_bytes + 5 * 4;
+}

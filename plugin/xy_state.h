@@ -6,6 +6,7 @@
 // block yields values, never a read outside a buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,3 +24,7 @@ struct TXYStateBlock {
 
 void WriteXYState(TPlugStream& Stream, const TXYStateBlock& Block);
 TXYStateBlock ReadXYState(TPlugStream& Stream);
+
+// Whether Size bytes at Data are exactly one block of version 1 or 2, for hosts that keep the
+// block themselves and must refuse a damaged one before it reaches the instance.
+bool IsWholeXYState(const uint8_t* Data, std::size_t Size);

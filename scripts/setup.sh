@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libcairo2-dev
   xvfb xauth xdotool x11-utils
   fonts-open-sans fonts-dejavu-core fonts-liberation2 fonts-play
+  lv2-dev serdi sordi liblilv-dev lilv-utils jalv jackd2 ardour
 )
 
 missing=()

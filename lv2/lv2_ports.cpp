@@ -1,0 +1,53 @@
+#include "lv2/lv2_ports.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/plugin_library.h"
+#include "plugin/param_wheels.h"
+#include "util/utf.h"
+
+namespace lv2xy {
+
+namespace {
+
+std::array<PortInfo, PortCount> MakePorts() {
+    std::array<PortInfo, PortCount> ports;
+    static constexpr const char* ParamSymbols[NumParams] = {"x_level", "x_min",       "x_max", "x_tension",
+                                                            "y_level", "y_min",       "y_max", "y_tension",
+                                                            "speed",   "acceleration"};
+    for (int i = 0; i < NumParams; ++i) {
+        const TParamWheel& wheel = ParamWheel(WheelTagForParam(i));
+        ports[FirstParamPort + i] = {
+            PortKind::ControlIn, ParamSymbols[i], host::readable_name(utf16_to_utf8(ParamName(i))),
+            wheel.Min,           wheel.Max,       wheel.Default};
+    }
+    ports[XOutPort] = {PortKind::ControlOut, "x_out", "X", 0, 65536, 0};
+    ports[YOutPort] = {PortKind::ControlOut, "y_out", "Y", 0, 65536, 0};
+    ports[ControlInPort] = {PortKind::AtomIn, "control", "Control"};
+    ports[MidiOutPort] = {PortKind::AtomOut, "midi_out", "MIDI out"};
+    // General purpose controllers 1 and 2 (16, 17): free in most instruments, and below 32, so
+    // their fine halves (48, 49) exist for 14-bit mode.
+    ports[ChannelPort] = {PortKind::ControlIn, "channel", "MIDI channel", 1, 16, 1};
+    ports[XControllerPort] = {PortKind::ControlIn, "x_controller", "X controller", 0, 119, 16};
+    ports[YControllerPort] = {PortKind::ControlIn, "y_controller", "Y controller", 0, 119, 17};
+    ports[FourteenBitPort] = {PortKind::ControlIn, "fourteen_bit", "14-bit controllers", 0, 1, 0, true};
+    return ports;
+}
+
+} // namespace
+
+const std::array<PortInfo, PortCount>& Ports() {
+    static const std::array<PortInfo, PortCount> ports = MakePorts();
+    return ports;
+}
+
+bool PortInteger(uint32_t Port, float Value, int32_t& Result) {
+    if (Port >= PortCount || std::isnan(Value)) return false;
+    const PortInfo& info = Ports()[Port];
+    const double clamped = std::clamp(static_cast<double>(Value), double(info.Min), double(info.Max));
+    Result = static_cast<int32_t>(std::nearbyint(clamped));
+    return true;
+}
+
+} // namespace lv2xy
