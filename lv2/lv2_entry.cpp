@@ -35,6 +35,9 @@ void Run(LV2_Handle handle, uint32_t frames) {
     Of(handle)->run(frames);
 }
 
+// Some hosts call it without looking whether it is there.
+void Deactivate(LV2_Handle) {}
+
 void Cleanup(LV2_Handle handle) {
     delete Of(handle);
 }
@@ -56,7 +59,7 @@ const void* ExtensionData(const char* uri) {
 }
 
 const LV2_Descriptor Descriptor = {lv2xy::PluginUri, Instantiate, ConnectPort,  Activate, Run,
-                                   nullptr,          Cleanup,     ExtensionData};
+                                   Deactivate,       Cleanup,     ExtensionData};
 
 } // namespace
 
