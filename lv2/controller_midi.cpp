@@ -39,14 +39,15 @@ bool SequenceWriter::has_room(uint32_t count) const {
 
 bool SequenceWriter::append(uint32_t frame, uint32_t type, const uint8_t* message, uint32_t size) {
     if (size == 0 || size > 3 || !has_room(1)) return false;
-    auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence_->body) +
-                                                    sequence_->atom.size);
-    event->time.frames = frame;
-    event->body.type = type;
-    event->body.size = size;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(event + 1);
-    std::memset(bytes, 0, 8);
-    std::memcpy(bytes, message, size);
+    // Written as bytes: the host's buffer may be only 4-byte aligned.
+    uint8_t* at = reinterpret_cast<uint8_t*>(sequence_) + sizeof(LV2_Atom) + sequence_->atom.size;
+    LV2_Atom_Event header{};
+    header.time.frames = frame;
+    header.body.type = type;
+    header.body.size = size;
+    std::memcpy(at, &header, sizeof header);
+    std::memset(at + sizeof header, 0, 8);
+    std::memcpy(at + sizeof header, message, size);
     sequence_->atom.size += MessageEventSize;
     return true;
 }

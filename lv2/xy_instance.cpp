@@ -109,12 +109,11 @@ void XYInstance::run(uint32_t frames) noexcept {
         const uint32_t unit = control_in_->body.unit;
         const bool in_frames = unit == 0 || unit == urids_.AtomFrameTime;
         uint32_t now = 0;
-        ForEachEvent(control_in_, [&](const LV2_Atom_Event& event) {
+        ForEachEvent(control_in_, [&](int64_t at, const LV2_Atom& body) {
             // Events out of order or outside the block count from where the block already is.
-            if (in_frames && event.time.frames > now)
-                now = static_cast<uint32_t>(std::min<int64_t>(event.time.frames, frames));
+            if (in_frames && at > now) now = static_cast<uint32_t>(std::min<int64_t>(at, frames));
             clock_.run_until(now, on_tick);
-            read_position(event.body, now);
+            read_position(body, now);
         });
     }
     clock_.run_until(frames, on_tick);

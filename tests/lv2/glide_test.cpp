@@ -185,6 +185,34 @@ TEST_F(GlideTest, BlockSizesDoNotMoveTheTicks) {
     }
 }
 
+TEST_F(GlideTest, BuffersFourBytesOffAnEightByteBoundary) {
+    // The same tempo change and glide through buffers placed as jalv and Ardour place theirs.
+    std::vector<MidiEvent> aligned;
+    for (bool misaligned : {false, true}) {
+        Instance fresh(host);
+        fresh.set_misaligned(misaligned);
+        fresh.input().position(0, 240.0, LV2_ATOM__Double);
+        fresh.control("fourteen_bit") = 1;
+        fresh.control("x_level") = 65536;
+        fresh.run_frames(4000);
+        if (!misaligned) {
+            aligned = fresh.midi();
+            continue;
+        }
+        ASSERT_EQ(fresh.midi().size(), aligned.size());
+        for (size_t i = 0; i < aligned.size(); ++i) {
+            EXPECT_EQ(fresh.midi()[i].frame, aligned[i].frame);
+            EXPECT_EQ(fresh.midi()[i].value, aligned[i].value);
+        }
+    }
+    // The tempo was read: X's second pair comes 125 frames after its first.
+    std::vector<uint64_t> x_frames;
+    for (const MidiEvent& e : aligned)
+        if (e.controller == 16) x_frames.push_back(e.frame);
+    ASSERT_GE(x_frames.size(), 2u);
+    EXPECT_EQ(x_frames[1], 125u);
+}
+
 TEST_F(GlideTest, ParameterPortsReachThePlugIn) {
     plug.control("x_level") = 65536;
     plug.control("speed") = 2048; // one tick covers the whole way

@@ -151,15 +151,28 @@ float& Instance::control(const std::string& symbol) {
 }
 
 void Instance::run(uint32_t frames) {
-    // The input buffer may have grown: connect it again, as a host does before each run.
-    lilv_instance_connect_port(instance_, index("control"), input_.mutable_sequence());
-    auto* out = reinterpret_cast<LV2_Atom_Sequence*>(midi_out_.data());
-    out->atom.type = 0;
-    out->atom.size = midi_capacity_;
+    // The input buffer may have grown: connect the buffers again, as a host does before each run.
+    auto* in = reinterpret_cast<uint8_t*>(input_.mutable_sequence());
+    auto* out = reinterpret_cast<uint8_t*>(midi_out_.data());
+    const size_t in_bytes = input_.words().size() * 8;
+    if (misaligned_) {
+        shifted_in_.assign(input_.words().size() + 1, 0);
+        std::memcpy(reinterpret_cast<uint8_t*>(shifted_in_.data()) + 4, in, in_bytes);
+        in = reinterpret_cast<uint8_t*>(shifted_in_.data()) + 4;
+        shifted_out_.assign(midi_out_.size() + 1, 0);
+        out = reinterpret_cast<uint8_t*>(shifted_out_.data()) + 4;
+    }
+    lilv_instance_connect_port(instance_, index("control"), in);
+    lilv_instance_connect_port(instance_, index("midi_out"), out);
+    LV2_Atom header{midi_capacity_, 0};
+    std::memcpy(out, &header, sizeof header);
     lilv_instance_run(instance_, frames);
+    // Read back from an aligned copy.
+    if (misaligned_) std::memcpy(midi_out_.data(), out, midi_out_.size() * 8);
+    const auto* seq = reinterpret_cast<const LV2_Atom_Sequence*>(midi_out_.data());
     const LV2_URID midi_type = host_.urids().map(LV2_MIDI__MidiEvent);
-    if (out->atom.size >= sizeof(LV2_Atom_Sequence_Body)) {
-        LV2_ATOM_SEQUENCE_FOREACH(out, event) {
+    if (seq->atom.size >= sizeof(LV2_Atom_Sequence_Body) && seq->atom.size <= midi_capacity_) {
+        LV2_ATOM_SEQUENCE_FOREACH(seq, event) {
             if (event->body.type != midi_type || event->body.size != 3) continue;
             const auto* bytes = reinterpret_cast<const uint8_t*>(event + 1);
             midi_.push_back(

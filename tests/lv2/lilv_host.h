@@ -102,6 +102,8 @@ public:
     uint64_t frames_run() const { return frames_run_; }
     // The MIDI output buffer, with the capacity a host sets before each run.
     void set_midi_capacity(uint32_t bytes) { midi_capacity_ = bytes; }
+    // Both atom buffers 4 bytes off an 8-byte boundary, as jalv and Ardour hand them.
+    void set_misaligned(bool misaligned) { misaligned_ = misaligned; }
 
     // The state interface the plug-in offers.
     const LV2_State_Interface* state_interface() const;
@@ -120,6 +122,8 @@ private:
     SequenceBuilder input_;
     std::vector<uint64_t> midi_out_;
     uint32_t midi_capacity_ = MidiCapacity;
+    bool misaligned_ = false;
+    std::vector<uint64_t> shifted_in_, shifted_out_;
     std::vector<MidiEvent> midi_;
     uint64_t frames_run_ = 0;
 };
