@@ -105,7 +105,8 @@ void XYInstance::run(uint32_t frames) noexcept {
     }
     apply_ports();
     const auto on_tick = [&](uint32_t frame) { tick(out, frame); };
-    if (control_in_) {
+    // A sequence too short for its own body header has no events (and no unit to read).
+    if (control_in_ && control_in_->atom.size >= sizeof(LV2_Atom_Sequence_Body)) {
         const uint32_t unit = control_in_->body.unit;
         const bool in_frames = unit == 0 || unit == urids_.AtomFrameTime;
         uint32_t now = 0;
