@@ -45,6 +45,11 @@ const std::array<PortInfo, PortCount>& Ports() {
 bool PortInteger(uint32_t Port, float Value, int32_t& Result) {
     if (Port >= PortCount || std::isnan(Value)) return false;
     const PortInfo& info = Ports()[Port];
+    // A switch is on for any value above zero.
+    if (info.Toggled) {
+        Result = Value > 0.0f ? 1 : 0;
+        return true;
+    }
     const double clamped = std::clamp(static_cast<double>(Value), double(info.Min), double(info.Max));
     Result = static_cast<int32_t>(std::nearbyint(clamped));
     return true;

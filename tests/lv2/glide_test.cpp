@@ -62,7 +62,7 @@ TEST_F(GlideTest, SevenBitControllersFollowTheGlideTickByTick) {
 }
 
 TEST_F(GlideTest, FourteenBitPairsCarryTheFineValue) {
-    plug.control("fourteen_bit") = 1;
+    plug.control("fourteen_bit") = 0.25f; // a switch: on above zero
     plug.control("x_level") = 65536;
     plug.run_frames(FramesPerTick * 100);
     const auto reference = ReferenceOutputs({{0, 65536}}, 100);
