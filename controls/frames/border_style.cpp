@@ -3,44 +3,45 @@
 namespace {
 
 constexpr TQuickBorderStyleEx BorderSets[QuickBorderStyleCount] = {
-    0,                                // bsNone
-    0,                                // bsUnknown
-    bsxOldRaised,                     // bsRaised
-    bsxSingle | bsxOldRounded,        // bsRounded
-    bsxSingle | bsxBlackFill,         // bsBlack
-    bsxSingle,                        // bsSingle
-    bsxSingle | bsxOldFlat,           // bsFlatSingle
-    bsxSingle | bsxOpaque,            // bsOpaqueSingle
-    bsxSingle | bsxMiter,             // bsMiterSingle
-    bsxSingle | bsxOpaque | bsxMiter, // bsOpaqueMiterSingle
-    bsxSingle | bsxColor,             // bsColorSingle
-    bsxSingle | bsxColor | bsxMiter,  // bsColorMiterSingle
-    bsxSingle | bsxRoom,              // bsRoomSingle
-    bsxDouble,                        // bsDouble
-    bsxDouble | bsxOldFlat,           // bsFlatDouble
-    bsxDouble | bsxOpaque,            // bsOpaqueDouble
-    bsxDouble | bsxMiter,             // bsMiterDouble
-    bsxDouble | bsxColor,             // bsColorDouble
-    bsxDoubleOutline | bsxOpaque,     // bsOutlineDouble
-    bsxDoubleAlt | bsxOpaque,         // bsOpaqueDoubleAlt
+    0,                                // TQuickBorderStyle::bsNone
+    0,                                // TQuickBorderStyle::bsUnknown
+    bsxOldRaised,                     // TQuickBorderStyle::bsRaised
+    bsxSingle | bsxOldRounded,        // TQuickBorderStyle::bsRounded
+    bsxSingle | bsxBlackFill,         // TQuickBorderStyle::bsBlack
+    bsxSingle,                        // TQuickBorderStyle::bsSingle
+    bsxSingle | bsxOldFlat,           // TQuickBorderStyle::bsFlatSingle
+    bsxSingle | bsxOpaque,            // TQuickBorderStyle::bsOpaqueSingle
+    bsxSingle | bsxMiter,             // TQuickBorderStyle::bsMiterSingle
+    bsxSingle | bsxOpaque | bsxMiter, // TQuickBorderStyle::bsOpaqueMiterSingle
+    bsxSingle | bsxColor,             // TQuickBorderStyle::bsColorSingle
+    bsxSingle | bsxColor | bsxMiter,  // TQuickBorderStyle::bsColorMiterSingle
+    bsxSingle | bsxRoom,              // TQuickBorderStyle::bsRoomSingle
+    bsxDouble,                        // TQuickBorderStyle::bsDouble
+    bsxDouble | bsxOldFlat,           // TQuickBorderStyle::bsFlatDouble
+    bsxDouble | bsxOpaque,            // TQuickBorderStyle::bsOpaqueDouble
+    bsxDouble | bsxMiter,             // TQuickBorderStyle::bsMiterDouble
+    bsxDouble | bsxColor,             // TQuickBorderStyle::bsColorDouble
+    bsxDoubleOutline | bsxOpaque,     // TQuickBorderStyle::bsOutlineDouble
+    bsxDoubleAlt | bsxOpaque,         // TQuickBorderStyle::bsOpaqueDoubleAlt
 };
 
 } // namespace
 
 TQuickBorderStyleEx BorderSetOf(TQuickBorderStyle style) {
-    return style < QuickBorderStyleCount ? BorderSets[style] : 0;
+    return int(style) < QuickBorderStyleCount ? BorderSets[int(style)] : 0;
 }
 
 TQuickBorderStyle BorderStyleOf(TQuickBorderStyleEx set) {
-    // bsNone is the first row of the empty set, so an empty set reads as bsNone.
+    // TQuickBorderStyle::bsNone is the first row of the empty set, so an empty set reads as
+    // TQuickBorderStyle::bsNone.
     for (int i = 0; i < QuickBorderStyleCount; ++i)
         if (BorderSets[i] == set) return static_cast<TQuickBorderStyle>(i);
-    return bsUnknown;
+    return TQuickBorderStyle::bsUnknown;
 }
 
 void WriteBorderStyle(TQuickBorderStyleEx& set, TQuickBorderStyle style) {
-    if (style == bsUnknown || style >= QuickBorderStyleCount) return;
-    set = BorderSets[style];
+    if (style == TQuickBorderStyle::bsUnknown || int(style) >= QuickBorderStyleCount) return;
+    set = BorderSets[int(style)];
 }
 
 int BorderWidthOf(TQuickBorderStyleEx set) {
@@ -49,7 +50,8 @@ int BorderWidthOf(TQuickBorderStyleEx set) {
 }
 
 int BorderStyleWidth(TQuickBorderStyle style) {
-    if (style == bsNone || style == bsUnknown || style == bsRaised || style >= QuickBorderStyleCount)
+    if (style == TQuickBorderStyle::bsNone || style == TQuickBorderStyle::bsUnknown ||
+        style == TQuickBorderStyle::bsRaised || int(style) >= QuickBorderStyleCount)
         return 0;
-    return style >= bsDouble ? 2 : 1;
+    return int(style) >= int(TQuickBorderStyle::bsDouble) ? 2 : 1;
 }

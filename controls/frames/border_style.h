@@ -22,7 +22,7 @@ inline constexpr TQuickBorderStyleEx bsxOldFlat = 1 << 11;
 inline constexpr TQuickBorderStyleEx bsxOldRounded = 1 << 12;
 inline constexpr TQuickBorderStyleEx bsxAnyDouble = bsxDouble | bsxDoubleAlt | bsxDoubleOutline;
 
-enum TQuickBorderStyle : std::uint8_t {
+enum class TQuickBorderStyle : std::uint8_t {
     bsNone,
     bsUnknown,
     bsRaised,
@@ -44,16 +44,19 @@ enum TQuickBorderStyle : std::uint8_t {
     bsOutlineDouble,
     bsOpaqueDoubleAlt,
 };
-inline constexpr int QuickBorderStyleCount = bsOpaqueDoubleAlt + 1;
+inline constexpr int QuickBorderStyleCount = int(TQuickBorderStyle::bsOpaqueDoubleAlt) + 1;
+// A scoped enumeration: the form framework's own border styles share some of these names.
 
-// The set a name stands for (bsUnknown and styles outside the table: empty).
+// The set a name stands for (TQuickBorderStyle::bsUnknown and styles outside the table: empty).
 TQuickBorderStyleEx BorderSetOf(TQuickBorderStyle style);
-// The first name whose set equals the given one; bsUnknown when none does.
+// The first name whose set equals the given one; TQuickBorderStyle::bsUnknown when none does.
 TQuickBorderStyle BorderStyleOf(TQuickBorderStyleEx set);
-// Writes a name into a stored set: bsUnknown (and anything outside the table) leaves it as it is.
+// Writes a name into a stored set: TQuickBorderStyle::bsUnknown (and anything outside the table) leaves it as
+// it is.
 void WriteBorderStyle(TQuickBorderStyleEx& set, TQuickBorderStyle style);
 
 // Width the set implies: 1 with bsxSingle, else 2 with any double kind, else 0.
 int BorderWidthOf(TQuickBorderStyleEx set);
-// Width of a named style: 0, 1 or 2 (bsRaised and bsRounded follow their own drawing, not the set).
+// Width of a named style: 0, 1 or 2 (TQuickBorderStyle::bsRaised and TQuickBorderStyle::bsRounded follow
+// their own drawing, not the set).
 int BorderStyleWidth(TQuickBorderStyle style);

@@ -202,17 +202,19 @@ void PaintOldFrame(TBtnFrameStyle style, TDIB& dib, const TRect& rect, const TSh
 }
 
 void PaintOldBorder(TQuickBorderStyle border, TDIB& dib, TRect& rect, const TShadeRecord& sh) {
-    if (Empty(rect) || border == bsNone || border == bsUnknown || border >= QuickBorderStyleCount) return;
+    if (Empty(rect) || border == TQuickBorderStyle::bsNone || border == TQuickBorderStyle::bsUnknown ||
+        int(border) >= QuickBorderStyleCount)
+        return;
     PixelPen pen(dib);
     const TRect r = rect;
-    const int width = border == bsRaised ? 1 : BorderStyleWidth(border);
-    const bool flat = border == bsFlatSingle || border == bsFlatDouble;
-    if (border == bsRaised) {
+    const int width = border == TQuickBorderStyle::bsRaised ? 1 : BorderStyleWidth(border);
+    const bool flat = border == TQuickBorderStyle::bsFlatSingle || border == TQuickBorderStyle::bsFlatDouble;
+    if (border == TQuickBorderStyle::bsRaised) {
         pen.Bevel(r, sh.Lighter, sh.Darker);
         pen.Dot(r.Left, r.Top, sh.Shade(1.75));
     } else if (flat) {
         pen.Frame(r, sh.Lighter);
-    } else if (border == bsBlack) {
+    } else if (border == TQuickBorderStyle::bsBlack) {
         pen.Frame(r, clBlack);
     } else {
         pen.Bevel(r, sh.Darker, sh.Lighter);

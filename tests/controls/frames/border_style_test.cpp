@@ -9,16 +9,16 @@ TEST(BorderStyle, EveryNamedRowReadsBackAsItselfAndUnknownIsIgnored) {
         const auto style = static_cast<TQuickBorderStyle>(i);
         TQuickBorderStyleEx set = bsxGradient; // in no row
         WriteBorderStyle(set, style);
-        if (style == bsUnknown) {
-            EXPECT_EQ(set, bsxGradient) << "writing bsUnknown must leave the set";
+        if (style == TQuickBorderStyle::bsUnknown) {
+            EXPECT_EQ(set, bsxGradient) << "writing TQuickBorderStyle::bsUnknown must leave the set";
             continue;
         }
         EXPECT_EQ(set, BorderSetOf(style)) << i;
         EXPECT_EQ(BorderStyleOf(set), style) << i;
     }
-    EXPECT_EQ(BorderStyleOf(0), bsNone);
-    EXPECT_EQ(BorderStyleOf(bsxGradient), bsUnknown);
-    EXPECT_EQ(BorderStyleOf(bsxSingle | bsxDouble), bsUnknown);
+    EXPECT_EQ(BorderStyleOf(0), TQuickBorderStyle::bsNone);
+    EXPECT_EQ(BorderStyleOf(bsxGradient), TQuickBorderStyle::bsUnknown);
+    EXPECT_EQ(BorderStyleOf(bsxSingle | bsxDouble), TQuickBorderStyle::bsUnknown);
 }
 
 TEST(BorderStyle, WidthsOfSetsAndNames) {
@@ -38,10 +38,16 @@ TEST(BorderStyle, WidthsOfSetsAndNames) {
         TQuickBorderStyle style;
         int width;
     };
-    const Named names[] = {
-        {bsNone, 0},          {bsUnknown, 0},        {bsRaised, 0},           {bsRounded, 1},
-        {bsBlack, 1},         {bsRoomSingle, 1},     {bsColorMiterSingle, 1}, {bsDouble, 2},
-        {bsOutlineDouble, 2}, {bsOpaqueDoubleAlt, 2}};
+    const Named names[] = {{TQuickBorderStyle::bsNone, 0},
+                           {TQuickBorderStyle::bsUnknown, 0},
+                           {TQuickBorderStyle::bsRaised, 0},
+                           {TQuickBorderStyle::bsRounded, 1},
+                           {TQuickBorderStyle::bsBlack, 1},
+                           {TQuickBorderStyle::bsRoomSingle, 1},
+                           {TQuickBorderStyle::bsColorMiterSingle, 1},
+                           {TQuickBorderStyle::bsDouble, 2},
+                           {TQuickBorderStyle::bsOutlineDouble, 2},
+                           {TQuickBorderStyle::bsOpaqueDoubleAlt, 2}};
     for (const Named& n : names) EXPECT_EQ(BorderStyleWidth(n.style), n.width) << int(n.style);
 }
 

@@ -62,8 +62,10 @@ int VectorStyles(TDIB& dib, const TDispMetrics& m, int oy) {
 int OldStyles(TDIB& dib, const TDispMetrics& m, int oy) {
     const int s = m.IntScale;
     const int cw = 52 * s, ch = 22 * s, gap = 6 * s;
-    const TQuickBorderStyle borders[] = {bsNone,  bsRaised, bsSingle,    bsFlatSingle,
-                                         bsBlack, bsDouble, bsFlatDouble};
+    const TQuickBorderStyle borders[] = {TQuickBorderStyle::bsNone,      TQuickBorderStyle::bsRaised,
+                                         TQuickBorderStyle::bsSingle,    TQuickBorderStyle::bsFlatSingle,
+                                         TQuickBorderStyle::bsBlack,     TQuickBorderStyle::bsDouble,
+                                         TQuickBorderStyle::bsFlatDouble};
     const TShadeRecord button = ShadePair(Button, 86), back = ShadePair(BackColour, 86);
     for (int style = FS_Bitmap; style < FS_VectorTransparent; ++style)
         for (int b = 0; b < 7; ++b)

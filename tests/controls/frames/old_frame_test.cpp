@@ -81,13 +81,13 @@ TEST(OldBorder, DrawsInTheBackgroundShadeAndShrinksTheRectangle) {
         TPixelColor outer, second;
     };
     const Case cases[] = {
-        {bsNone, 0, Back, Back},
-        {bsSingle, 1, Px(sh.Darker), Back},
-        {bsFlatSingle, 1, Px(sh.Lighter), Back},
-        {bsBlack, 1, 0xFF000000, Back},
-        {bsDouble, 2, Px(sh.Darker), 0xFF000000},
-        {bsFlatDouble, 2, Px(sh.Lighter), 0xFF000000},
-        {bsRaised, 1, Px(sh.Lighter), Back},
+        {TQuickBorderStyle::bsNone, 0, Back, Back},
+        {TQuickBorderStyle::bsSingle, 1, Px(sh.Darker), Back},
+        {TQuickBorderStyle::bsFlatSingle, 1, Px(sh.Lighter), Back},
+        {TQuickBorderStyle::bsBlack, 1, 0xFF000000, Back},
+        {TQuickBorderStyle::bsDouble, 2, Px(sh.Darker), 0xFF000000},
+        {TQuickBorderStyle::bsFlatDouble, 2, Px(sh.Lighter), 0xFF000000},
+        {TQuickBorderStyle::bsRaised, 1, Px(sh.Lighter), Back},
     };
     for (const Case& c : cases) {
         auto dib = Surface(20, 20, Back);
