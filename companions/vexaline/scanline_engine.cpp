@@ -472,14 +472,21 @@ void ScanlineEngine::AddStrokeArea() {
         AddSafe(rasterizer_, device);
         return;
     }
-    // The band [outer - reach, outer] is a line of width reach centred on the contour halfway.
-    contour.width(2 * offsetOuter_ - offsetReach_);
-    agg::conv_stroke<decltype(contour)> stroke(contour);
-    stroke.width(offsetReach_);
-    stroke.line_join(AggJoin(join_));
-    stroke.approximation_scale(ApproximationScale());
-    agg::conv_transform<decltype(stroke)> device(stroke, transform_);
-    AddSafe(rasterizer_, device);
+    // The band [outer - reach, outer]: the figure grown by outer less the figure grown by
+    // outer - reach. The inner contour lies inside the outer one, so even-odd filling of the two
+    // leaves the band; that takes two offset passes over the path where stroking a contour takes
+    // three, and keeps sharp turns inside the outer offset.
+    contour.width(2 * offsetOuter_);
+    agg::conv_transform<decltype(contour)> outerDevice(contour, transform_);
+    AddSafe(rasterizer_, outerDevice);
+    agg::conv_contour<decltype(curves)> inner(curves);
+    inner.auto_detect_orientation(true);
+    inner.line_join(AggJoin(join_));
+    inner.approximation_scale(ApproximationScale());
+    inner.width(2 * (offsetOuter_ - offsetReach_));
+    agg::conv_transform<decltype(inner)> innerDevice(inner, transform_);
+    AddSafe(rasterizer_, innerDevice);
+    rasterizer_.filling_rule(agg::fill_even_odd);
 }
 
 void ScanlineEngine::ApplyClipToRasterizer() {
@@ -525,18 +532,21 @@ void ScanlineEngine::DrawPath(int mode) {
     const bool stroke = mode == DrawStroke || mode == DrawFillAndStroke;
     if (fill && fill_.kind != Style::Kind::None) {
         rasterizer_.reset();
+        rasterizer_.filling_rule(agg::fill_non_zero);
         ApplyClipToRasterizer();
         AddFillArea();
         RenderWith(fill_);
     }
     if (mode == DrawFillWithLine && line_.kind != Style::Kind::None) {
         rasterizer_.reset();
+        rasterizer_.filling_rule(agg::fill_non_zero);
         ApplyClipToRasterizer();
         AddFillArea();
         RenderWith(line_);
     }
     if (stroke && line_.kind != Style::Kind::None && (offsetStroke_ || lineWidth_ > 0)) {
         rasterizer_.reset();
+        rasterizer_.filling_rule(agg::fill_non_zero);
         ApplyClipToRasterizer();
         AddStrokeArea();
         RenderWith(line_);
@@ -598,6 +608,7 @@ bool ScanlineEngine::HitTest(double x, double y, int mode) {
     const double py = std::floor(std::clamp(y, -Limit, Limit));
     // Only the cell of the point matters; clipping to it keeps far geometry out of the integers.
     rasterizer_.reset();
+    rasterizer_.filling_rule(agg::fill_non_zero);
     rasterizer_.clip_box(px - 1, py - 1, px + 2, py + 2);
     if (mode == 1) {
         AddStrokeArea();

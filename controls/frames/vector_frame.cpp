@@ -1,6 +1,7 @@
 // The vector frame styles (FS_Sober and later): one corner path, an optional outer ring, then the
 // body drawn with at most two engine calls.
 #include "controls/frames/btn_frame.h"
+#include "controls/frames/frame_raster.h"
 #include "display/disp_metrics.h"
 #include "forms/canvas.h"
 #include "render/dib.h"
@@ -292,6 +293,67 @@ void PaintOutline(TBtnFrameDesc& d, TDIB& dib, double P, double w, double s) {
     e->SetLineJoin(vexaline::JoinRound);
 }
 
+struct TRasterRing {
+    bool Has = false;
+    TPixelColor Colour = 0;
+    double Width = 0;
+    bool Mitre = false;
+};
+
+// The styles whose body is a solid or vertically ramped fill with a solid or ramped line, drawn
+// without the engine when their shape allows it. False leaves the drawing to the engine.
+bool RasterStyle(const TBtnFrameDesc& d, TDIB& dib, const Look& k, TPixelColor C, const RoundRectShape& shape,
+                 const TBtnFrameRect& around, const TRasterRing& ring, bool blackFill,
+                 const TBtnFrameRect& outer, bool mitre) {
+    const double P = std::clamp(double(d.Amount), 0.0, 1.0), W = k.W, F = k.F, I = k.I;
+    TRowPaint fill{false, C}, line{false, 0};
+    bool lined = W != 0, lineMitre = false;
+    auto ramps = [&](double from, double to, float curve, double lineFrom, double lineTo, float lineCurve) {
+        const double y0 = around.Top + W / 2, y1 = around.Bottom - W / 2;
+        fill = TRowPaint{true, C, float(from), float(to), curve, y0, y1};
+        line = TRowPaint{true, C, float(lineFrom), float(lineTo), lineCurve, y0, y1};
+    };
+    switch (d.Style) {
+    case FS_Sober:
+    case FS_SoberDarkBottom:
+        if (W == 0) return false;
+        if (P == 0)
+            ramps(k.J, k.M, -0.2f, (I + 9) * F, (I - 9) * F, 0.1f);
+        else
+            ramps(k.J, k.M, -0.1f, -4 * F, -16 * F, 0.2f);
+        break;
+    case FS_Channel:
+        if (W == 0) return false;
+        if (P == 0)
+            ramps(k.J, k.M, 0, (I + 5.4) * F, (I - 5.4) * F, 0);
+        else
+            ramps(k.J, k.M, -0.1f, -6.4 * F, -13.6 * F, 0.2f);
+        break;
+    case FS_SoberFlat:
+    case FS_SoberLight:
+    case FS_ColorBtn:
+        line.Solid = Px(AddBrightness(k.C, R(k.M)));
+        lineMitre = mitre;
+        break;
+    case FS_SoberPlain:
+    case FS_SoberLightFill:
+    case FS_SoberPlainFadeIn:
+    case FS_PanelTab:
+        if (W != 0) return false;
+        break;
+    default:
+        return false;
+    }
+    if (blackFill)
+        FillRectF(dib, TRectF{outer.Left, outer.Top, outer.Right, outer.Bottom}, 0xFF000000, 256, 0);
+    if (ring.Has) {
+        const TRowPaint ringPaint{false, ring.Colour};
+        RasterFrame(dib, shape, nullptr, &ringPaint, ring.Width + W, ring.Width + W + Reach, ring.Mitre);
+    }
+    RasterFrame(dib, shape, &fill, lined ? &line : nullptr, W, W + Reach, lineMitre);
+    return true;
+}
+
 } // namespace
 
 void PaintBtnFrame(TBtnFrameDesc& d, TDIB& dib) {
@@ -342,17 +404,26 @@ void PaintBtnFrame(TBtnFrameDesc& d, TDIB& dib) {
     }
     d.Rect = ContentOf(outer, d.Corners, w, reserve);
     if (!k.Draw) return;
-    vexaline::Engine* e = Engine(dib);
-    if (e == nullptr) return;
-    if (blackFill)
-        FillRectF(dib, TRectF{outer.Left, outer.Top, outer.Right, outer.Bottom}, 0xFF000000, 256, 0);
-
     const TBtnFrameRect around = Inset(outer, float(reserve));
     const TBtnFrameRect body = Inset(around, float(k.W));
     if (!(body.Width() > 0 && body.Height() > 0)) return;
     const RoundRectShape shape = BtnCornerShape(body, d.Corners, float(s));
-    if (!RoundRectPath(dib, shape)) return;
     const int mitre = MitreJoin(shape);
+    const bool highlight =
+        ring && isDouble &&
+        (P == 0 || d.Style == FS_SoberCombo || d.Style == FS_DistinctArrow || d.Style == FS_Pad2Color);
+    const bool simpleRing = !ring || (!ringGradient && !(set & bsxDoubleOutline) && !highlight);
+    if (simpleRing && CanRasterFrame(shape)) {
+        const TRasterRing r{ring, ringColour, ringWidth,
+                            (set & bsxMiter) != 0 && mitre == vexaline::JoinMiter};
+        if (RasterStyle(d, dib, k, C, shape, around, r, blackFill, outer, mitre == vexaline::JoinMiter))
+            return;
+    }
+    vexaline::Engine* e = Engine(dib);
+    if (e == nullptr) return;
+    if (blackFill)
+        FillRectF(dib, TRectF{outer.Left, outer.Top, outer.Right, outer.Bottom}, 0xFF000000, 256, 0);
+    if (!RoundRectPath(dib, shape)) return;
     FramePainter paint(dib, e, around);
 
     auto drawRing = [&](double outerEdge, double reach) {

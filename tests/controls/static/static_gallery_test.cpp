@@ -33,11 +33,11 @@ void Labels(TDIB& dib, int oy) {
         {QL_Square, loEndEllipsis, taLeftJustify, u"An ellipsis at the end of a long text"},
         {QL_Square, loPathEllipsis, taLeftJustify, u"/usr/share/a/long/path/file.txt"},
         {QL_Square, loWordWrap, taLeftJustify, u"Word wrap over two lines here"},
-        {QL_Square, loShowDisabled, taLeftJustify, u"ENGRAVED LOOK"},
+        {QL_Square, loShowDisabled, taLeftJustify, u"ENGRAVED"},
         {QL_Square, loTransparent, taLeftJustify, u"Transparent"},
         {QL_Square, loNoMoveUp, taLeftJustify, u"Not moved up"},
         {QL_Rounded, loShowDisabled | loVCenter, taCenter, u"LEVEL"},
-        {QL_Square, loKeepInside, taRightJustify, u"Kept inside the box"},
+        {QL_Square, loKeepInside, taRightJustify, u"Kept inside"},
     };
     int i = 0;
     for (const Look& l : looks) {
