@@ -172,16 +172,16 @@ TEST_F(BtnFrame, ColorBtnFillsWithColourAndOutlinesLighter) {
 
 TEST_F(BtnFrame, EveryVectorStyleStaysInsideItsRectangleAndLeavesContentInside) {
     const TDispMetrics two = MetricsAt(192);
-    // Shapes that share a side must fit on it: a skew takes its whole side. The acute flare tips of
-    // the "in" corners are left out: the engine's line band overshoots them by a pixel (see the note).
+    // Shapes that share a side must fit on it: a skew takes its whole side. The "in" corners are
+    // left out: the path's curves for them reach beyond their flare tips (see the note).
     const TBtnCorners shapes[] = {{BC_Rounded_Full, BC_Arrow_Out_H, BC_Arrow_Out_H, BC_Rounded_Medium},
                                   {BC_Skew_H, BC_Square, BC_AltSkew_H, BC_Square},
                                   {BC_Pad_Full, BC_Bean_H, BC_Pad_Cut, BC_Balloon_Full}};
     for (const TBtnCorners& corners : shapes)
         for (const TDispMetrics* m : {static_cast<const TDispMetrics*>(nullptr), &two})
             for (int style = FS_Sober; style < BtnFrameStyleCount; ++style) {
-                // Hairlines thinner than their reach under the fill (glass, outlines) get a band from
-                // the engine that overshoots sharp corner tips by a faint pixel (see the note).
+                // Hairlines thinner than their reach under the fill (glass, outlines) get an inner
+                // offset from the engine that loops past tight corners by a faint pixel (see the note).
                 if (style == FS_SoberGlass || IsOutlineFrameStyle(TBtnFrameStyle(style))) continue;
                 for (TQuickBorderStyleEx set :
                      {TQuickBorderStyleEx(0), bsxSingle, TQuickBorderStyleEx(bsxDouble | bsxOpaque),
