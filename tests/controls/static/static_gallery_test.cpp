@@ -22,13 +22,13 @@ void Labels(TDIB& dib, int oy) {
         const char16_t* text;
     };
     const Look looks[] = {
-        {QL_Square, 0, taLeftJustify, u"Square"},
-        {QL_Rounded, 0, taCenter, u"Rounded"},
-        {QL_RoundedTop, 0, taCenter, u"Rounded top"},
-        {QL_RoundedBottom, 0, taCenter, u"Rounded bottom"},
-        {QL_RoundedSubtle, 0, taRightJustify, u"Subtle, right"},
-        {QL_Square, loVCenter, taLeftJustify, u"Centred vertically"},
-        {QL_Square, loVCenterUpper, taLeftJustify, u"Centred upper"},
+        {QL_Square, loVCenter, taLeftJustify, u"Square"},
+        {QL_Rounded, loVCenter, taCenter, u"Rounded"},
+        {QL_RoundedTop, loVCenter, taCenter, u"Rounded top"},
+        {QL_RoundedBottom, loVCenter, taCenter, u"Rounded bottom"},
+        {QL_RoundedSubtle, loVCenter, taRightJustify, u"Subtle, right"},
+        {QL_Square, 0, taLeftJustify, u"Top, as laid out"},
+                {QL_Square, loVCenterUpper, taLeftJustify, u"Centred upper"},
         {QL_Square, loHCenter, taRightJustify, u"HCenter wins"},
         {QL_Square, loEndEllipsis, taLeftJustify, u"An ellipsis at the end of a long text"},
         {QL_Square, loPathEllipsis, taLeftJustify, u"/usr/share/a/long/path/file.txt"},
