@@ -21,10 +21,9 @@ TRect TQuickBorderedControl::InnerRect() const {
     return Rect(b, b, Width() - b, Height() - b);
 }
 
-void TQuickBorderedControl::AdjustClientRect(TRect& rect) const {
-    TExtraQuickCustomControl::AdjustClientRect(rect);
-    const int b = NonClientWidth();
-    rect = Rect(rect.Left + b, rect.Top + b, rect.Right - b, rect.Bottom - b);
+TRect TQuickBorderedControl::GetRect_Opacity() const {
+    if (!ControlStyle.Contains(csOpaque) || FPaintAlpha < 256) return TRect{};
+    return Rect(0, 0, Width(), Height());
 }
 
 void TQuickBorderedControl::SetBorderStyle(TQuickBorderStyle style) {

@@ -1,8 +1,9 @@
 // A windowed quick control with a frame of BorderStyle around its client area, in bevel colours
 // made from the parent's background and BevelDepth. The window system has no window frames, so
-// the frame is a non-client inset kept by the framework: the client area (what children align in)
-// shrinks by the border width on every side, the frame is painted in the band, and a point in the
-// band hits the control's client area. A merged child of a paint root has no border of its own.
+// the frame is a non-client inset kept by the framework: the client rectangle (what the framework
+// aligns and anchors children in, in the window's coordinates) shrinks by the border width on
+// every side, the frame is painted in the band around it, and a point in the band hits the
+// control's client area. A merged child of a paint root has no border of its own.
 #pragma once
 
 #include "controls/base/quick_custom_control.h"
@@ -25,7 +26,9 @@ public:
     // The client area inside the band, in the control's coordinates.
     TRect InnerRect() const;
 
-    void AdjustClientRect(TRect& rect) const override;
+    TRect ClientRect() const override { return InnerRect(); }
+    // The band is painted too: the whole window is covered when the control is opaque.
+    TRect GetRect_Opacity() const override;
     void SetParent(TWinControl* parent) override;
     void Paint() override;
 

@@ -217,9 +217,10 @@ TEST_F(StaticControls, BorderedControlInsetsItsClientAreaAndPaintsTheBand) {
     bordered->SetPaintRoot(true);
     bordered->SetBorderStyle(TQuickBorderStyle::bsDouble);
     EXPECT_EQ(bordered->NonClientWidth(), 2);
-    TRect client = Rect(0, 0, 120, 80);
-    bordered->AdjustClientRect(client);
-    EXPECT_EQ(client, Rect(2, 2, 118, 78));
+    EXPECT_EQ(bordered->ClientRect(), Rect(2, 2, 118, 78));
+    EXPECT_EQ(bordered->GetRect_Opacity(), Rect(0, 0, 120, 80));
+    // The band belongs to the control: the hit test answers client there.
+    EXPECT_EQ(bordered->Perform(winsys::msg::NcHitTest), winsys::hit::Client);
     auto* child = new TestBox(form.get(), bordered, Rect(0, 0, 10, 10), 0xFF00FF00);
     child->SetAlign(TAlign::alClient);
     EXPECT_EQ(child->BoundsRect(), Rect(2, 2, 118, 78));
@@ -240,6 +241,7 @@ TEST_F(StaticControls, BorderedControlInsetsItsClientAreaAndPaintsTheBand) {
     merged->SetParent(panel);
     merged->SetBorderStyle(TQuickBorderStyle::bsDouble);
     EXPECT_EQ(merged->NonClientWidth(), 0);
+    EXPECT_EQ(merged->ClientRect(), Rect(0, 0, 50, 50));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ void Labels(TDIB& dib, int oy) {
         {QL_RoundedBottom, loVCenter, taCenter, u"Rounded bottom"},
         {QL_RoundedSubtle, loVCenter, taRightJustify, u"Subtle, right"},
         {QL_Square, 0, taLeftJustify, u"Top, as laid out"},
-                {QL_Square, loVCenterUpper, taLeftJustify, u"Centred upper"},
+        {QL_Square, loVCenterUpper, taLeftJustify, u"Centred upper"},
         {QL_Square, loHCenter, taRightJustify, u"HCenter wins"},
         {QL_Square, loEndEllipsis, taLeftJustify, u"An ellipsis at the end of a long text"},
         {QL_Square, loPathEllipsis, taLeftJustify, u"/usr/share/a/long/path/file.txt"},
