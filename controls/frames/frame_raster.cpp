@@ -111,6 +111,7 @@ void RasterFrame(TDIB& dib, const RoundRectShape& s, const TRowPaint* fill, cons
         // all), for the corner radius of that half.
         auto reach = [&](float r, float e) -> float {
             const float qy = std::abs(py) - hy + r, depth = r + e;
+            if (qy - r > e) return -1;
             if (qy <= 0) return hx + e;
             if (depth <= qy) return -1;
             return hx - r + std::sqrt(depth * depth - qy * qy);
@@ -123,15 +124,17 @@ void RasterFrame(TDIB& dib, const RoundRectShape& s, const TRowPaint* fill, cons
         const int first = std::max(area.Left, static_cast<int>(std::floor(cx - outLeft - 0.5f)));
         const int last = std::min(area.Right, static_cast<int>(std::ceil(cx + outRight - 0.5f)) + 1);
         // The run of pixel centres that lie solidBelow or deeper inside: stored in one go.
+        // Without a fill the same run is left alone: the band does not reach it.
         int runLeft = last, runRight = last;
-        if (opaqueFill) {
-            const float left = reach(rLeft, solidBelow), right = reach(rRight, solidBelow);
+        if (opaqueFill || !fill) {
+            const float inside = fill ? solidBelow : bandInner - 0.5f;
+            const float left = reach(rLeft, inside), right = reach(rRight, inside);
             if (left >= 0 && right >= 0) {
                 runLeft = std::max(first, static_cast<int>(std::ceil(cx - left - 0.5f)));
                 runRight = std::min(last, static_cast<int>(std::floor(cx + right - 0.5f)) + 1);
                 if (runRight <= runLeft)
                     runLeft = runRight = last;
-                else
+                else if (fill)
                     std::fill(row + runLeft, row + runRight, solid);
             }
         }
@@ -162,8 +165,17 @@ void RasterFrame(TDIB& dib, const RoundRectShape& s, const TRowPaint* fill, cons
                 *px = solid;
                 continue;
             }
-            const float fa = fill ? Clamp01(0.5f - d) : 0;
-            const float la = line ? Clamp01(bandOuter - d) - Clamp01(bandInner - d) : 0;
+            // The area of a pixel inside the outline moved out by e: from the distance, except at a
+            // square corner, whose area is the product of its two sides' (sharp: a fill, an inset,
+            // or a mitred offset).
+            auto covered = [&](float e, bool sharp) {
+                if (r == 0 && sharp) return Clamp01(e - qx) * Clamp01(e - qy);
+                return Clamp01(e - d);
+            };
+            const float fa = fill ? covered(0.5f, true) : 0;
+            const float la =
+                line ? covered(bandOuter, mitre || bandOuter <= 0.5f) - covered(bandInner, bandInner <= 0.5f)
+                     : 0;
             if (opaqueFill && lineOpaque && fa >= 1) {
                 // The line over an opaque fill: one mix of the two colours.
                 *px = la > 0 ? Mix(solid, lineSolid, la) : solid;

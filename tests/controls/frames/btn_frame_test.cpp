@@ -1,4 +1,5 @@
 #include "controls/frames/btn_frame.h"
+#include "controls/frames/frame_raster.h"
 #include "forms/canvas.h"
 #include "render/vector_engine.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -259,6 +261,61 @@ TEST_F(BtnFrame, ArrowPointsAlongItsAngle) {
         auto tip = Surface(40, 40, 0);
         PaintArrow(*tip, 19.5f, 19.5f, 16, 1, 0, c.angle, 0xFFFFFFFF, paHalfSize);
         EXPECT_NE(tip->Pixels(20 + c.dx * 3, 20 + c.dy * 3) & 0xFF, 0u) << c.angle;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtnFrame, DirectRasterMatchesTheEngine) {
+    struct Case {
+        float left, top, right, bottom;
+        std::array<float, 4> radii;
+        double outer;
+        bool mitre;
+    };
+    const Case cases[] = {
+        {4, 4, 32, 34, {3.5f, 3.5f, 3.5f, 3.5f}, 1, false},
+        {4.5f, 3.25f, 60.5f, 20.75f, {8.75f, 0, 8.75f, 0}, 2.4, false},
+        {6, 6, 50, 30, {0, 0, 0, 0}, 1.5, true},
+        {5, 5, 45, 25, {10, 10, 10, 10}, 0.393, false},
+    };
+    for (const Case& c : cases) {
+        RoundRectShape shape;
+        shape.Left = c.left;
+        shape.Top = c.top;
+        shape.Right = c.right;
+        shape.Bottom = c.bottom;
+        for (int i = 0; i < 4; ++i) {
+            shape.RadiusX[i] = shape.RadiusY[i] = c.radii[i];
+            shape.Kind[i] = c.radii[i] > 0 ? 1 : 0;
+        }
+        ASSERT_TRUE(CanRasterFrame(shape));
+        const TPixelColor fillColour = 0xFF5A6E8C, lineColour = 0xFFA0B4D2;
+        auto direct = Surface(70, 40, Back), engine = Surface(70, 40, Back);
+        const TRowPaint fill{false, fillColour}, line{false, lineColour};
+        RasterFrame(*direct, shape, &fill, &line, c.outer, c.outer + 0.70710678118, c.mitre);
+        ASSERT_TRUE(RoundRectPath(*engine, shape));
+        vexaline::Engine* e = Engine(*engine);
+        e->FillColor(fillColour);
+        e->LineColor(lineColour);
+        e->SetLineJoin(c.mitre ? vexaline::JoinMiter : vexaline::JoinRound);
+        e->StrokeOffsets(c.outer, c.outer + 0.70710678118);
+        e->DrawPath(vexaline::DrawFillAndStroke);
+        e->SetLineJoin(vexaline::JoinRound);
+        e->LineWidth(1);
+        long total = 0;
+        int worst = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 70; ++x) {
+                const int d = Distance(direct->Pixels(x, y), engine->Pixels(x, y));
+                worst = std::max(worst, d);
+                total += d;
+            }
+        // The two differ only in how they anti-alias the edges.
+        EXPECT_LE(worst, 40) << c.left;
+        EXPECT_LE(total / (70 * 40), 2) << c.left;
     }
 }
 
