@@ -44,7 +44,7 @@ struct Premultiplied {
 [[gnu::always_inline]] inline void Over(std::uint32_t& px, const Premultiplied& s, float a) {
     const int k = static_cast<int>(a * 256 + 0.5f);
     if (k <= 0 || s.c[3] == 0) return;
-    const int keep = 256 - (s.c[3] * k + 127) / 255;
+    const int keep = 256 - (((s.c[3] * k + 128) * 257) >> 16); // s.c[3] * k / 255
     const std::uint32_t d = px;
     px = static_cast<std::uint32_t>((s.c[0] * k + int(d & 0xFF) * keep + 128) >> 8) |
          static_cast<std::uint32_t>((s.c[1] * k + int((d >> 8) & 0xFF) * keep + 128) >> 8) << 8 |

@@ -26,7 +26,10 @@ TRect Union(const TRect& a, const TRect& b) {
 
 TQuickLabel::TQuickLabel(TComponent* AOwner) : TQuickGraphicControl(AOwner) {
     SetQuickFlags(QuickFlags() | qfNoFlicker);
+    // A new label keeps its 64 x 16 until its text, font or options change.
+    FAdjusting = true;
     SetBounds(Left(), Top(), 64, 16);
+    FAdjusting = false;
 }
 
 std::uint32_t TQuickLabel::TextFormat() const {

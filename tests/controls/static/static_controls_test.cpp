@@ -62,6 +62,9 @@ TEST_F(StaticControls, PaintBoxWithoutOnPaintStillHidesWhatIsBehind) {
 
 TEST_F(StaticControls, LabelFormatFollowsOptionsAndHCenterWins) {
     TQuickLabel label(nullptr);
+    EXPECT_EQ(label.Width(), 64);
+    EXPECT_EQ(label.Height(), 16);
+    EXPECT_EQ(label.Options(), loAutoSize);
     struct Case {
         TQuickLabelOptions options;
         TLabelAlignment alignment;
