@@ -65,7 +65,7 @@ struct Look {
     TColor PadRing = 0;
 };
 
-Look StyleLook(const TBtnFrameDesc& d, double P, double w, double s) {
+Look StyleLook(const TBtnFrameDesc& d, double P, double w) {
     Look k;
     k.C = d.Color & 0xFFFFFF;
     if (d.Style == FS_Pad && d.ExtraColor != 0) {
@@ -211,7 +211,6 @@ Look StyleLook(const TBtnFrameDesc& d, double P, double w, double s) {
         break;
     }
     k.F = F;
-    (void)s;
     return k;
 }
 
@@ -367,7 +366,7 @@ void PaintBtnFrame(TBtnFrameDesc& d, TDIB& dib) {
         return;
     }
     const TBtnFrameRect outer = d.Rect;
-    Look k = StyleLook(d, P, w, s);
+    Look k = StyleLook(d, P, w);
     const TPixelColor C = Px(k.C, k.Alpha);
 
     // The outer ring: its colour and the width it takes from the rectangle.
@@ -443,8 +442,7 @@ void PaintBtnFrame(TBtnFrameDesc& d, TDIB& dib) {
     };
     const bool doubleOutline = set & bsxDoubleOutline;
     if (ring && !doubleOutline) drawRing(ringWidth + k.W, ringWidth + k.W + Reach);
-    if (ring && isDouble &&
-        (P == 0 || d.Style == FS_SoberCombo || d.Style == FS_DistinctArrow || d.Style == FS_Pad2Color)) {
+    if (highlight) {
         // The inner part of the double ring (0.8 w of 2, or 0.25 w) is lit, lifting the body off it.
         const double width = ((set & bsxDoubleAlt) ? 0.8 : 0.25) * w;
         e->LineColor(0x00FFFFFF | (((ringColour >> 24) * 3 / 8) << 24));
