@@ -1,3 +1,4 @@
+#include "companions/glyphorra/glyphorra.h"
 #include "controls/static/quick_bordered_control.h"
 #include "controls/static/quick_label.h"
 #include "controls/static/quick_paint_box.h"
@@ -199,15 +200,44 @@ TEST(VectorGradient, BandedAndSinglePassGiveTheSamePixels) {
     bank->Release();
 }
 
-TEST(VectorGradient, SmallAreasArePaintedInOnePass) {
-    struct Case {
-        int w, h, threads, bands;
-    };
-    for (const Case c :
-         {Case{199, 500, 8, 1}, Case{500, 199, 8, 1}, Case{200, 200, 1, 1}, Case{246, 113, 8, 1}}) {
-        EXPECT_EQ(SpotLightBands(c.w, c.h, c.threads), c.bands) << c.w << "x" << c.h;
+// A bank that runs the bands on the calling thread and counts the jobs.
+class CountingBank : public GlyThreadBank {
+public:
+    void Release() override {}
+    std::int32_t ThreadCount() override { return 8; }
+    void RunBands(void (*fn)(void*, std::int32_t, std::int32_t), void* ctx, std::int32_t count) override {
+        ++Jobs;
+        Bands = count;
+        for (std::int32_t i = count - 1; i >= 0; --i) fn(ctx, i, count);
     }
-    EXPECT_GT(SpotLightBands(200, 200, 4), 1);
+    int Jobs = 0, Bands = 0;
+};
+
+TEST(VectorGradient, OnlyAreasAbove199By199GoToTheBank) {
+    struct Case {
+        TRect client;
+        TRect clip;
+        bool banked;
+    };
+    const Case cases[] = {
+        {Rect(0, 0, 150, 150), Rect(0, 0, 420, 320), false},
+        {Rect(0, 0, 246, 113), Rect(0, 0, 420, 320), false},
+        {Rect(0, 0, 199, 300), Rect(0, 0, 420, 320), false},
+        {Rect(0, 0, 400, 300), Rect(0, 0, 420, 320), true},
+        // What is painted counts, not the control: a small dirty area is one pass.
+        {Rect(0, 0, 400, 300), Rect(10, 10, 110, 110), false},
+    };
+    for (const Case& c : cases) {
+        CountingBank bank;
+        TDIB dib(420, 320, 32, true);
+        dib.SetClip(c.clip);
+        PaintSpotLight(dib, c.client, TSpotLight{}, &bank);
+        EXPECT_EQ(bank.Jobs, c.banked ? 1 : 0) << c.client.Right << "x" << c.client.Bottom;
+        if (c.banked) {
+            EXPECT_GT(bank.Bands, 1);
+        }
+    }
+    EXPECT_EQ(SpotLightBands(500, 500, 1), 1);
 }
 
 TEST_F(StaticControls, BorderedControlInsetsItsClientAreaAndPaintsTheBand) {
