@@ -173,6 +173,41 @@ TEST_F(PluginJoystick, TheLastInstanceToLetGoReleasesTheSubsystem) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
 }
 
+TEST_F(PluginJoystick, InstancesSharingAPadComeBackWithItAndOneGoneMeanwhileLetsGo) {
+    // Three registrations on one pad share SDL's joystick; one instance goes while the pad is away.
+    host::HostObject hosts[2];
+    host::PluginInstance others[2] = {PlugLibrary().create(hosts[0], 2), PlugLibrary().create(hosts[1], 3)};
+    Load(StateBlock(0, 1, 0));
+    for (const host::PluginInstance& other : others) {
+        host::MemoryStream stream(StateBlock(0, 1, 0));
+        other.save_load_state(stream, false);
+    }
+    sdl.Quit(); // the instances alone hold SDL's joystick subsystem now
+    const auto levels = [&] {
+        return std::vector<int32_t>{Get(0), others[0].param_value(0, 0, 2), others[1].param_value(0, 0, 2)};
+    };
+    pad.Axis(0, 32767);
+    Poll();
+    EXPECT_EQ(levels(), (std::vector<int32_t>{65536, 65536, 65536}));
+
+    pad.Unplug();
+    Poll(2);
+    others[1].destroy();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    pad.Plug();
+    pad.Axis(0, -32768);
+    Poll();
+    EXPECT_EQ(Get(0), 0);
+    EXPECT_EQ(others[0].param_value(0, 0, 2), 0);
+
+    others[0].destroy();
+    pad.Axis(0, 0);
+    Poll();
+    EXPECT_EQ(Get(0), 32768);
+    plug.destroy();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+}
+
 TEST_F(PluginJoystick, AnUnpluggedPadIsSkippedAndFollowedAgainWhenBack) {
     Load(StateBlock(0, 1, 0));
     pad.Axis(0, 32767);
