@@ -47,6 +47,12 @@ TPixelColor TextPixelColor(TColor c) {
 
 void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha) {
+    if (font.Color() != qfCallerColor) colour = TextPixelColor(font.Color());
+    DrawQuickTextInColour(surface, font, text, rect, flags, colour, alpha);
+}
+
+void DrawQuickTextInColour(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
+                           std::uint32_t flags, TPixelColor colour, std::int32_t alpha) {
     const std::uint32_t measuring = flags & GLY_MEASURE_MASK;
     if (alpha <= 0 && !measuring) return;
     if (surface.BitCount() != 32 || surface.GetEmpty()) return;
@@ -66,7 +72,6 @@ void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, 
             rect = EstimatedExtent(font, text, rect, flags, measuring == GLY_MEASURE_CLIPTOP ? clip.Top : 0);
         return;
     }
-    if (font.Color() != qfCallerColor) colour = TextPixelColor(font.Color());
     const bool empty = clip.Right <= clip.Left || clip.Bottom <= clip.Top;
     if (empty && !measuring) return;
     if (!measuring) surface.Unshare();

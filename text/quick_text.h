@@ -20,6 +20,10 @@ struct TQuickTextRect {
 // With a measuring bit nothing is drawn and Rect receives the text's extent.
 void DrawQuickText(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
                    std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
+// The same in Colour whatever the font's own colour (DrawQuickText takes the font's colour when it
+// has one): for controls whose text colour follows their state.
+void DrawQuickTextInColour(TDIB& surface, TQuickFont& font, const std::u16string& text, TQuickTextRect& rect,
+                           std::uint32_t flags, TPixelColor colour, std::int32_t alpha);
 
 // The rectangle a text at a point is laid out in: it reaches far from the point on the sides the
 // alignment bits let the text grow to.

@@ -16,6 +16,12 @@ inline constexpr std::int32_t kNoDefault = 2147483647;
 enum class THighVisibilityMode : std::uint8_t { HV_Off, HV_Always, HV_OnDown };
 using enum THighVisibilityMode;
 
+// When a selector's FX (a wheel's glow, a button's fade) turns on, and whether it blinks.
+enum class TFXWhen : std::uint8_t { FX_OnPress, FX_OnOver, FX_OnDemand };
+using enum TFXWhen;
+enum class TFXBlink : std::uint8_t { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
+using enum TFXBlink;
+
 // The library-wide "High Visibility" setting of the shared GUI settings.
 bool GlobalHighVisibility();
 

@@ -43,10 +43,6 @@ inline constexpr TWheelOptions wwNoRightClick = 1u << 22;
 inline constexpr TWheelOptions wwBigLine = 1u << 23;
 inline constexpr TWheelOptions wwShadow = 1u << 24;
 
-enum class TFXWhen : std::uint8_t { FX_OnPress, FX_OnOver, FX_OnDemand };
-using enum TFXWhen;
-enum class TFXBlink : std::uint8_t { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
-using enum TFXBlink;
 using TSlowMotionDiv = std::uint16_t;
 
 // Tracking states.
