@@ -316,7 +316,9 @@ void TCustomQuickBtn::DrawCaption(TDIB& dib, TQuickTextRect rect, std::uint32_t 
     const bool highlight = (HasOption(tbHighlight) && (FDown || (FHot && HasOption(tbOnOver)))) ||
                            (HasOption(tbDownArrow) && FDown && FStyle != FS_Pad && FStyle != FS_Pad2Color);
     if (highlight) {
-        if (FExtraColor != clNone && (FStyle == FS_Transparent || FStyle == FS_VectorTransparent))
+        // 0 (the initial value) and clNone leave the extra colour unset.
+        if (FExtraColor != clNone && FExtraColor != 0 &&
+            (FStyle == FS_Transparent || FStyle == FS_VectorTransparent))
             colour = ColorToRGB(FExtraColor);
         else
             colour = PushAway(colour, ColorToRGB(Color()), 352);

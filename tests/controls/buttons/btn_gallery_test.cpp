@@ -111,13 +111,15 @@ protected:
 };
 
 TEST_F(Gallery, Buttons) {
-    sheet = std::make_unique<TDIB>(1500, 1500, 32, true);
+    sheet = std::make_unique<TDIB>(1560, 1500, 32, true);
     sheet->FillRectAlpha(sheet->Bounds(), ColorToPixel(kPanel), 256);
     TDIBmpList plays(nullptr), checks(nullptr);
     int y = 8;
     for (int scale = 1; scale <= 2; ++scale) {
         PlayStrip(plays.Glyph(), scale);
         CheckStrip(checks.Glyph(), scale);
+        plays.Glyph().SetStoredPPI(96 * scale); // drawn for the density
+        checks.Glyph().SetStoredPPI(96 * scale);
         // Push buttons with a caption, one row per style, one column per state.
         const TBtnFrameStyle styles[] = {FS_VectorTransparent,
                                          FS_Transparent,
@@ -211,11 +213,11 @@ TEST_F(Gallery, Buttons) {
         for (int style = 0; style < CheckStyleCount; ++style) {
             for (int s = 0; s < 4; ++s) {
                 const State st = s == 0 ? Rest : s == 1 ? MidFade : s == 2 ? Down : Disabled;
-                auto c = Make<TVectorCheckBox>(80, 18, scale);
+                auto c = Make<TVectorCheckBox>(92, 18, scale);
                 c->SetFXType(FX_Blend);
                 c->SetCheckStyle(static_cast<TVectorCheckBoxCheckStyle>(style));
                 c->SetCaption(u"Joystick");
-                Put(*c, st, 8 + (style % 4) * 4 * 84 * scale + s * 84 * scale, y + (style / 4) * 22 * scale);
+                Put(*c, st, 8 + (style % 4) * 4 * 96 * scale + s * 96 * scale, y + (style / 4) * 22 * scale);
             }
         }
         y += 2 * 22 * scale + 2 * gap;
