@@ -4,11 +4,13 @@
 #include "controls/buttons/custom_quick_btn.h"
 
 #include "display/disp_metrics.h"
+#include "forms/canvas.h"
 #include "forms/popup_menu.h"
 #include "forms/win_control.h"
 #include "winsys/cursor.h"
 #include "winsys/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,6 +93,18 @@ void TCustomQuickBtn::DoPopup() {
     }
 }
 
+TBtnPopupColours TCustomQuickBtn::PopupColours() {
+    TBtnPopupColours c;
+    c.Base = AddBrightness(ColorToRGB(Color()), 128);
+    THSL text = RGBToHSL(AddBrightness(FontColour(), -48));
+    text.S = std::min(text.S * 2, 1.0);
+    c.Text = HSLToRGB(text);
+    c.Faded = FShowDisabled;
+    return c;
+}
+
+// The framework's menus take the point only; the quick popup menu, when it comes, takes the
+// alignment and, with tbOwnPopupProp, PopupColours for its window.
 void TCustomQuickBtn::HandOverPopup(TPopupMenu& menu, TPoint screen) {
     menu.Popup(screen.X, screen.Y);
 }

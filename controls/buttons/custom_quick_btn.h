@@ -36,6 +36,14 @@ using TOnVectorDigiGetText = TEvent<void(TObject* Sender, std::int32_t Value, st
 // Replaces the caption drawing: the rectangle the caption would be laid out in, and its colour.
 using TPaintCaptionEvent = TEvent<void(TObject* Sender, const TQuickTextRect& Rect, TColor Colour)>;
 
+// The colours a button with tbOwnPopupProp hands to its menu's window: the base and text colours
+// its colour scheme is built from, and whether the scheme is faded (weight 160) afterwards.
+struct TBtnPopupColours {
+    TColor Base = 0;
+    TColor Text = 0;
+    bool Faded = false;
+};
+
 class TCustomQuickBtn : public TCustomSelector {
 public:
     explicit TCustomQuickBtn(TComponent* AOwner);
@@ -170,6 +178,8 @@ public:
     TPoint PopupAnchor() const;
     // True while the button's menu is open.
     bool InPopup() const { return FInPopup; }
+    // What the menu's window takes from the button (tbOwnPopupProp).
+    TBtnPopupColours PopupColours();
 
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

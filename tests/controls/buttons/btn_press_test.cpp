@@ -3,6 +3,7 @@
 #include "tests/controls/buttons/btn_fixture.h"
 
 #include "forms/messages.h"
+#include "text/quick_font.h"
 
 namespace {
 
@@ -313,6 +314,45 @@ TEST_F(PopupTest, NormalAlignmentGoesThroughTheContextMenu) {
     Press(Button::Right, false);
     EXPECT_EQ(menu->Opened, 1) << "the context menu opens it";
     EXPECT_FALSE(b->Hot()) << "cleared before the context popup";
+}
+
+} // namespace
+
+namespace {
+
+using namespace buttons_test;
+
+TEST_F(PopupTest, TheMenuTakesItsColoursFromTheButton) {
+    TQuickBtn* b = MenuButton(Popup_Bottom, mbLeft);
+    b->SetColor(RGB(40, 50, 200));
+    b->QuickFont()->SetColor(RGB(200, 150, 150));
+    const TBtnPopupColours c = b->PopupColours();
+    EXPECT_EQ(c.Base, RGB(168, 178, 255)) << "lightened by 128 per channel";
+    const THSL darkened = RGBToHSL(RGB(152, 102, 102)); // darkened by 48
+    const THSL text = RGBToHSL(c.Text);
+    EXPECT_NEAR(text.S, 2 * darkened.S, 0.01) << "its saturation doubled";
+    EXPECT_NEAR(text.L, darkened.L, 0.01);
+    EXPECT_NEAR(text.H, darkened.H, 0.01);
+    b->QuickFont()->SetColor(RGB(250, 60, 60));
+    EXPECT_NEAR(RGBToHSL(b->PopupColours().Text).S, 1.0, 0.01) << "at most 1";
+    EXPECT_FALSE(c.Faded);
+    b->SetShowDisabled(true);
+    EXPECT_TRUE(b->PopupColours().Faded);
+}
+
+TEST_F(ButtonTest, APreciseHitTestFollowsTheFrameOutline) {
+    TQuickBtn* b = AddButton(50, 50, 40, 40);
+    b->SetStyle(FS_Sober);
+    b->SetAllCorners(BC_Rounded_Full);
+    auto hit = [&](int x, int y) {
+        return b->Perform(CM_HITTEST, 0, winsys::make_point_param(x, y)) != winsys::hit::Nowhere;
+    };
+    EXPECT_TRUE(hit(1, 1)) << "the bounds, without the precise test";
+    b->SetPreciseHitTest(true);
+    EXPECT_FALSE(hit(1, 1)) << "outside the rounded corner";
+    EXPECT_TRUE(hit(20, 20));
+    b->SetStyle(FS_VectorTransparent);
+    EXPECT_TRUE(hit(1, 1)) << "no outline to follow";
 }
 
 } // namespace
