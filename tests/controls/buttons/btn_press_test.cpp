@@ -356,3 +356,58 @@ TEST_F(ButtonTest, APreciseHitTestFollowsTheFrameOutline) {
 }
 
 } // namespace
+
+namespace {
+
+using winsys::touch::Down;
+using winsys::touch::Move;
+using winsys::touch::Up;
+
+class TouchTest : public ButtonTest {
+protected:
+    void SetUp() override {
+        ButtonTest::SetUp();
+        GuiSettings().InputDeviceType = 2; // a touch screen: windows take raw touch
+        root->ControlStyle.Include(csAcceptsControls);
+    }
+    void TearDown() override {
+        GuiSettings().InputDeviceType = 0;
+        ButtonTest::TearDown();
+    }
+    void Send(std::uint32_t flags, TPoint p) {
+        winsys::TouchInput t;
+        t.id = 1;
+        t.x = p.X * 100;
+        t.y = p.Y * 100;
+        t.flags = flags;
+        ASSERT_TRUE(winsys::headless::inject_touch({t}));
+        Pump();
+    }
+};
+
+TEST_F(TouchTest, ATapPressesAndClicksLikeTheMouseAndLeavesTheButtonCold) {
+    TQuickBtn* b = AddButton();
+    b->SetOptions2(0);
+    ShowForm();
+    const TPoint c = Centre(b);
+    Send(Down, c);
+    EXPECT_TRUE(b->Down());
+    EXPECT_TRUE(b->Hot());
+    Send(Up, c);
+    EXPECT_EQ(clicks.Count(), 1);
+    EXPECT_FALSE(b->Down());
+    EXPECT_FALSE(b->Hot()) << "no pointer stays over it";
+}
+
+TEST_F(TouchTest, AFingerThatSlidesOffReleasesWithoutAClick) {
+    TQuickBtn* b = AddButton();
+    b->SetOptions2(0);
+    ShowForm();
+    Send(Down, Centre(b));
+    Send(Move, b->ClientToScreen(TPoint{-20, -20}));
+    EXPECT_FALSE(b->Down());
+    Send(Up, b->ClientToScreen(TPoint{-20, -20}));
+    EXPECT_EQ(clicks.Count(), 0);
+}
+
+} // namespace
