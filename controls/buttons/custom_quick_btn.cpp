@@ -383,7 +383,8 @@ void TCustomQuickBtn::Loaded() {
     for (int guard = 0; source && source->FSourceButton && guard < 64; ++guard)
         source = source->FSourceButton;
     if (source && source != this) {
-        if (source->FGlyph && !source->FGlyph->GetEmpty()) Glyph()->Assign(source->FGlyph);
+        // A button on a list's strip keeps it; the list's strip is not the button's to overwrite.
+        if (!FBmpList && source->FGlyph && !source->FGlyph->GetEmpty()) Glyph()->Assign(source->FGlyph);
         UpdateGlyphLayout();
         if (source->FOWIndex == FOWIndex) {
             FDownOffset = source->FDownOffset;
