@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(Gallery, Buttons) {
-    sheet = std::make_unique<TDIB>(1560, 1500, 32, true);
+    sheet = std::make_unique<TDIB>(1800, 1700, 32, true);
     sheet->FillRectAlpha(sheet->Bounds(), ColorToPixel(kPanel), 256);
     TDIBmpList plays(nullptr), checks(nullptr);
     int y = 8;
@@ -217,10 +217,12 @@ TEST_F(Gallery, Buttons) {
                 c->SetFXType(FX_Blend);
                 c->SetCheckStyle(static_cast<TVectorCheckBoxCheckStyle>(style));
                 c->SetCaption(u"Joystick");
-                Put(*c, st, 8 + (style % 4) * 4 * 96 * scale + s * 96 * scale, y + (style / 4) * 22 * scale);
+                const int perRow = 4 / scale;
+                Put(*c, st, 8 + (style % perRow) * 4 * 96 * scale + s * 96 * scale,
+                    y + (style / perRow) * 22 * scale);
             }
         }
-        y += 2 * 22 * scale + 2 * gap;
+        y += CheckStyleCount / (4 / scale) * 22 * scale + 2 * gap;
     }
     ASSERT_LT(y, sheet->Height());
     auto cut = std::make_unique<TDIB>(sheet->Width(), y, 32, true);
