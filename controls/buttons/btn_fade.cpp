@@ -49,7 +49,6 @@ float DecayFlash(float level, double elapsedMs, double timeConstantMs) {
 void TCustomQuickBtn::SetDown(bool value) {
     if (value == FDown) return;
     FDown = value;
-    FDownShadow = value ? 1 : 0;
     const bool highVisibility = GlobalHighVisibility() && HighVisibility() != HV_Off;
     if ((FFXType != FX_None && FFXWhen == FX_OnPress) || highVisibility) {
         // A release fades out from fully on, also when it comes during the fade-in.

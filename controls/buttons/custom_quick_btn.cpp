@@ -133,7 +133,9 @@ void TCustomQuickBtn::SetCorner(int index, TBtnCornerStyle corner) {
 }
 
 void TCustomQuickBtn::SetAllCorners(TBtnCornerStyle corner) {
-    FCorners = {corner, corner, corner, corner};
+    const TBtnCorners all{corner, corner, corner, corner};
+    if (all == FCorners) return;
+    FCorners = all;
     Invalidate();
 }
 
@@ -363,6 +365,8 @@ void TCustomQuickBtn::ChangeScale(int M, int D) {
     FShrunk = false; // scaling moves and sizes a shrunk button too
     TCustomSelector::ChangeScale(M, D);
     FShrunk = shrunk;
+    FShrinkContent = Rect(MulDiv(FShrinkContent.Left, M, D), MulDiv(FShrinkContent.Top, M, D),
+                          MulDiv(FShrinkContent.Right, M, D), MulDiv(FShrinkContent.Bottom, M, D));
     FSpacing = MulDiv(FSpacing, M, D);
     if (OwnsGlyph() && !FGlyph->GetEmpty()) FGlyph->SetPPI(MulDiv(std::max(FGlyph->PPI(), 96), M, D));
     UpdateGlyphLayout();
@@ -415,10 +419,6 @@ void TCustomQuickBtn::Loaded() {
 const TDispMetrics& TCustomQuickBtn::Metrics() const {
     const TDispMetrics* m = QuickCanvas()->Metrics();
     return m ? *m : DispMetrics::Main;
-}
-
-float TCustomQuickBtn::DisplayScale() const {
-    return Metrics().Scale;
 }
 
 TColor TCustomQuickBtn::BackgroundColour() const {

@@ -201,7 +201,6 @@ protected:
     void SyncValueWithDown();
 
     const TDispMetrics& Metrics() const;
-    float DisplayScale() const;
     // The frame description of the button at its current state, over the rectangle.
     TBtnFrameDesc FrameDesc(const TBtnFrameRect& r);
     TColor BackgroundColour() const;
@@ -265,7 +264,6 @@ private:
     TRect FShrinkContent; // the bounds before the button shrank to its glyph, in the new ones
     bool FShrunk = false;
 
-    std::uint8_t FDownShadow = 0; // the last state as 0 or 1
     std::int32_t FTracking = 2;
     bool FHot = false;
     bool FShowDisabled = false;
