@@ -260,21 +260,29 @@ void TCustomWheel::DragBy(double d, TShiftState shift) {
     if (!ShiftIsSlow(shift)) d *= FSlowMotionDiv;
     FAccumulator += d;
     const double W = static_cast<double>(PauseWidth());
+    // Leaving the pause the drag started on, before the accumulator is brought into range: a pause
+    // at Min would otherwise leave it below the range, stuck at Min or skipping Max when endless.
+    if (FAtPause) {
+        if (d < 0) FAccumulator -= W;
+        FAtPause = false;
+    }
     const double pauseSpace = FIgnorePauses ? 0.0 : W * static_cast<double>(FPauses.size());
     const bool endless = HasOption(wwEndless);
     if (endless) {
         const double total = static_cast<double>(PosOf(FMax) + FSlowMotionDiv * 16) + pauseSpace;
         if (total > 0) FAccumulator -= std::floor(FAccumulator / total) * total;
     } else {
-        // Beyond the ends the value stays put, and the way back starts at once.
-        std::size_t inside = 0;
-        for (std::int32_t p : FPauses) inside += p <= FMax ? 1 : 0;
-        const double top = static_cast<double>(PosOf(FMax)) + (FIgnorePauses ? 0.0 : W * inside);
-        FAccumulator = std::clamp(FAccumulator, 0.0, std::max(0.0, top));
-    }
-    if (FAtPause) {
-        if (d < 0) FAccumulator -= W;
-        FAtPause = false;
+        // Beyond the ends the value stays put, and the way back starts at once, also from a pause
+        // at an end: the range runs from Min past its pause to Max before its pause.
+        std::size_t upToMin = 0, belowMax = 0;
+        if (!FIgnorePauses)
+            for (std::int32_t p : FPauses) {
+                upToMin += p <= FMin ? 1 : 0;
+                belowMax += p < FMax ? 1 : 0;
+            }
+        const double bottom = W * static_cast<double>(upToMin);
+        const double top = static_cast<double>(PosOf(FMax)) + W * static_cast<double>(belowMax);
+        FAccumulator = std::clamp(FAccumulator, bottom, std::max(bottom, top));
     }
     double b = FAccumulator;
     if (!FIgnorePauses) {

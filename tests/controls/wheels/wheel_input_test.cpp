@@ -8,6 +8,7 @@
 #include "winsys/host_api.h"
 #include "winsys/paint.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 
@@ -104,6 +105,50 @@ TEST_F(WheelTest, ClampedDragTurnsBackAtOnceAndEndlessWraps) {
     wheel->DragBy(-6, {});
     EXPECT_EQ(wheel->Value(), 99);
 }
+
+// A pause at an end of the range (the default with wwPause): MoveSpeed 16 moves one value a pixel
+// and a pause is 20 pixels wide.
+struct EndPauseCase {
+    const char* Name;
+    int Max;
+    bool Endless;
+    int Pause, Start;
+    std::vector<std::pair<int, int>> Moves; // pixels above the press point, value expected there
+};
+
+class EndPauseRules : public WheelTest, public ::testing::WithParamInterface<EndPauseCase> {};
+
+TEST_P(EndPauseRules, APauseAtAnEndNeitherSticksNorSkips) {
+    const EndPauseCase c = GetParam();
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMax(c.Max);
+    wheel->SetMoveSpeed(16);
+    wheel->SetDefaultValue(c.Pause);
+    wheel->SetOptions(wheel->Options() | wwPause | (c.Endless ? wwEndless : 0));
+    wheel->SetValue(c.Start);
+    ShowForm();
+    const TPoint start = Centre(wheel);
+    MoveTo(start);
+    Press(Button::Left, true);
+    for (auto [up, expected] : c.Moves) {
+        MoveTo(TPoint{start.X, start.Y - up});
+        EXPECT_EQ(wheel->Value(), expected) << c.Name << ", " << up << " pixels up";
+    }
+    Press(Button::Left, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wheels, EndPauseRules,
+    ::testing::Values(EndPauseCase{"beyond Min and back", 100, false, 0, 0, {{-30, 0}, {-29, 1}, {-25, 5}}},
+                      EndPauseCase{"beyond Max and back", 100, false, 100, 100, {{30, 100}, {29, 99}}},
+                      EndPauseCase{"endless, down from Min", 99, true, 0, 0, {{-1, 99}, {-2, 98}}},
+                      EndPauseCase{"endless, up through Min", 99, true, 0, 99, {{1, 0}, {20, 0}, {22, 1}}}),
+    [](const auto& info) {
+        std::string name = info.param.Name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST_F(WheelTest, DragBeyondTheConfinementWrapsThePointerAndKeepsChangingTheValue) {
     // One monitor of 1920 x 1080: the confinement is (32, 32) - (1888, 1048).
