@@ -506,16 +506,22 @@ void TCustomWheel::StepBy(int steps) {
     const std::int64_t amount =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(FMoveSpeed) * std::abs(steps) / 16);
     std::int64_t target = FValue + Sign(steps) * amount;
+    // An endless step may pass Max or Min: the pauses beyond the wrap lie on its way too.
+    const std::int64_t span = HasOption(wwEndless) ? static_cast<std::int64_t>(FMax) - FMin + 1 : 0;
+    const std::int64_t from = FValue, to = target;
     // The first pause on the way stops it.
+    auto stopAt = [&](std::int64_t p) {
+        const bool between = steps > 0 ? (p > from && p < to) : (p < from && p > to);
+        if (between && std::llabs(p - from) < std::llabs(target - from)) target = p;
+    };
     for (std::int32_t p : FPauses) {
-        const bool between = steps > 0 ? (p > FValue && p < target) : (p < FValue && p > target);
-        if (!between) continue;
-        if (std::llabs(p - static_cast<std::int64_t>(FValue)) < std::llabs(target - FValue)) target = p;
+        stopAt(p);
+        if (span > 0) {
+            stopAt(p - span);
+            stopAt(p + span);
+        }
     }
-    if (HasOption(wwEndless)) {
-        const std::int64_t span = static_cast<std::int64_t>(FMax) - FMin + 1;
-        if (span > 0) target = FMin + (((target - FMin) % span) + span) % span;
-    }
+    if (span > 0) target = FMin + (((target - FMin) % span) + span) % span;
     SetValueSmoothed(target, true, true);
 }
 

@@ -116,6 +116,10 @@ struct EndPauseCase {
     std::vector<std::pair<int, int>> Moves; // pixels above the press point, value expected there
 };
 
+void PrintTo(const EndPauseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class EndPauseRules : public WheelTest, public ::testing::WithParamInterface<EndPauseCase> {};
 
 TEST_P(EndPauseRules, APauseAtAnEndNeitherSticksNorSkips) {
