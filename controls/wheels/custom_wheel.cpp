@@ -448,7 +448,8 @@ void TCustomWheel::EndGesture(bool repeating) {
     StopControlTimerFor(this);
     const bool changed = FStartValue != kNoDefault && FValue != FStartValue;
     const bool release = repeating || HasOption(wwNeedRelease) || changed;
-    TCustomWheel* linked = FTracking == wtDragging ? FLinkedWheel : nullptr;
+    // A mouse or finger drag moved the linked wheel too; its gesture ends with this one.
+    TCustomWheel* linked = FTracking == wtDragging || FTracking == wtTouch ? FLinkedWheel : nullptr;
     const bool ignored = FIgnorePauses;
     FTracking = wtIdle;
     FStartValue = kNoDefault;

@@ -639,6 +639,28 @@ TEST_F(WheelTouch, AFingerDragsAtTwiceThePixelRate) {
     EXPECT_TRUE(winsys::cursor_visible()) << "touch does not touch the cursor";
 }
 
+TEST_F(WheelTouch, AFingerDrivesTheLinkedWheelAndReleasesBoth) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    TCustomWheel* other = AddWheel(100, 50);
+    Journal otherJournal;
+    otherJournal.Watch(other);
+    for (TCustomWheel* w : {wheel, other}) {
+        w->SetMax(100);
+        w->SetMoveSpeed(16);
+        w->SetValue(50);
+    }
+    wheel->SetLinkedWheel(other);
+    ShowForm();
+    const TPoint c = Centre(wheel);
+    Send({In(1, c, Down)});
+    Send({In(1, TPoint{c.X + 5, c.Y - 3}, Move)});
+    EXPECT_EQ(wheel->Value(), 56);
+    EXPECT_EQ(other->Value(), 60);
+    Send({In(1, TPoint{c.X + 5, c.Y - 3}, Up)});
+    EXPECT_EQ(journal.Releases, 1);
+    EXPECT_EQ(otherJournal.Releases, 1) << "as at the end of a mouse drag";
+}
+
 TEST_F(WheelTouch, SidewaysTravelDampsTheDrag) {
     TCustomWheel* wheel = AddWheel(50, 50, 200, 36);
     wheel->SetMax(100000);
