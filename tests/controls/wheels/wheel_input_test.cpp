@@ -178,6 +178,30 @@ TEST_F(WheelTest, DragBeyondTheConfinementWrapsThePointerAndKeepsChangingTheValu
     EXPECT_TRUE(winsys::cursor_visible());
 }
 
+TEST_F(WheelTest, TheConfinementIsTheMonitorUnderThePress) {
+    winsys::headless::ScreenConfig screen;
+    screen.monitors.resize(2);
+    screen.monitors[0].bounds = screen.monitors[0].work_area = TRect{0, 0, 1920, 1080};
+    screen.monitors[0].primary = true;
+    screen.monitors[1].bounds = screen.monitors[1].work_area = TRect{1920, 0, 3200, 1024};
+    ASSERT_TRUE(winsys::headless::configure_screen(screen));
+    form->SetBounds(2000, 100, 300, 200);
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(0);
+    ShowForm();
+    const TPoint start = Centre(wheel);
+    MoveTo(start);
+    Press(Button::Left, true);
+    EXPECT_EQ(DragCursorConfinement(), (TRect{1952, 32, 3168, 992}));
+    MoveTo(TPoint{3180, start.Y});
+    EXPECT_EQ(winsys::cursor_pos(), (TPoint{1952 + 12, start.Y})) << "wrapped on its own monitor";
+    Press(Button::Left, false);
+    EXPECT_EQ(winsys::cursor_pos(), start);
+    form->Hide();
+    winsys::headless::configure_screen({});
+}
+
 // A move queued before the pointer is wrapped carries a position from before the warp; the window
 // system drops it, so the second move below does not count the way back across the screen.
 TEST_F(WheelTest, MovesQueuedBeforeTheWrapDoNotJumpTheValue) {
