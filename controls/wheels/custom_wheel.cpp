@@ -387,7 +387,10 @@ void TCustomWheel::MouseDown(TMouseButton button, TShiftState shift, int x, int 
         FTracking = wtDragging;
         ControlStyle.Include(csDoubleClicks);
         BeginValueDrag();
-        if (FLinkedWheel) FLinkedWheel->BeginValueDrag();
+        if (FLinkedWheel) {
+            FLinkedWheel->FSlowMask = FSlowMask; // the same button drives both
+            FLinkedWheel->BeginValueDrag();
+        }
     }
     if (FFXWhen == FX_OnOver && !FFXTarget) {
         FFXFromPress = true;
@@ -463,6 +466,7 @@ void TCustomWheel::EndGesture(bool repeating) {
         if (!FMouseOver) SetFX(false);
     }
     if (release) Released();
+    if (linked) linked->ResetSlowMotionMask();
     if (linked && linked->FStartValue != kNoDefault) {
         const bool linkedChanged = linked->FValue != linked->FStartValue;
         linked->FStartValue = kNoDefault;

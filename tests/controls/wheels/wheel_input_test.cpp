@@ -221,7 +221,12 @@ TEST_F(WheelTest, MovesQueuedBeforeTheWrapDoNotJumpTheValue) {
     Press(Button::Left, false);
 }
 
-TEST_F(WheelTest, HorizontalMovementDrivesTheLinkedWheel) {
+// The linked wheel moves at the same rate as the wheel whatever button drives the drag: the
+// driving button slows neither.
+class LinkedDrag : public WheelTest, public ::testing::WithParamInterface<Button> {};
+
+TEST_P(LinkedDrag, HorizontalMovementDrivesTheLinkedWheel) {
+    const Button button = GetParam();
     TCustomWheel* wheel = AddWheel(50, 50);
     TCustomWheel* other = AddWheel(100, 50);
     Journal otherJournal;
@@ -235,14 +240,17 @@ TEST_F(WheelTest, HorizontalMovementDrivesTheLinkedWheel) {
     ShowForm();
     const TPoint start = Centre(wheel);
     MoveTo(start);
-    Press(Button::Left, true);
+    Press(button, true);
     MoveTo(TPoint{start.X + 4, start.Y - 3});
     EXPECT_EQ(wheel->Value(), 53);
     EXPECT_EQ(other->Value(), 54);
-    Press(Button::Left, false);
+    Press(button, false);
     EXPECT_EQ(journal.Releases, 1);
     EXPECT_EQ(otherJournal.Releases, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wheels, LinkedDrag, ::testing::Values(Button::Left, Button::Right),
+                         [](const auto& info) { return info.param == Button::Left ? "Left" : "Right"; });
 
 // ---- clicks and releases ----------------------------------------------------------------------
 
