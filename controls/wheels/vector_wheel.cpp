@@ -100,7 +100,12 @@ void TBaseVectorWheel::SetRailRingColor(TColor color) {
 void TBaseVectorWheel::SetOptions(TWheelOptions options) {
     const TWheelOptions changed = options ^ Options();
     TCustomWheel::SetOptions(options);
-    if (changed & (wwRulerPauses | wwRulerPauses_Small | wwEndless)) RebuildRuler();
+    constexpr TWheelOptions rulerPauses = wwRulerPauses | wwRulerPauses_Small;
+    // Ruler pauses switched off go; the default stays the only pause with wwPause.
+    if ((changed & rulerPauses) && !(options & rulerPauses))
+        SetPauses(HasOption(wwPause) && HasDefault() ? std::vector<std::int32_t>{DefaultValue()}
+                                                     : std::vector<std::int32_t>{});
+    if (changed & (rulerPauses | wwEndless)) RebuildRuler();
 }
 
 void TBaseVectorWheel::RangeChanged() {

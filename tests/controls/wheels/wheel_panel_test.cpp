@@ -101,4 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(PanelWheelTest, RulerPausesGoWithTheirOption) {
+    TVectorWheel* w = AddKnob(); // a ruler of six big steps: 10, 20 ... 50 on 0..60
+    w->SetMax(60);
+    w->SetDefaultValue(30);
+    Show();
+    PointAt(w);
+    // Alt and a notch jump to the next pause up, or to Max when there is none.
+    const std::vector<std::pair<TWheelOptions, int>> steps{{wwRulerPauses, 10},
+                                                           {0, 60},
+                                                           {wwPause, 30},
+                                                           {wwPause | wwRulerPauses, 10},
+                                                           {wwPause, 30},
+                                                           {wwRulerPauses, 10},
+                                                           {wwPause | wwRulerPauses, 10},
+                                                           {wwRulerPauses, 10}};
+    const TWheelOptions base = w->Options();
+    winsys::headless::inject_key(winsys::vk::Menu, true);
+    for (auto [options, expected] : steps) {
+        w->SetOptions(base | options);
+        w->SetValue(5);
+        Notch(120);
+        EXPECT_EQ(w->Value(), expected) << "options " << options;
+    }
+    winsys::headless::inject_key(winsys::vk::Menu, false);
+    Pump();
+}
+
 } // namespace
