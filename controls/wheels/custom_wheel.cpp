@@ -188,7 +188,17 @@ void TCustomWheel::Loaded() {
 // ---- geometry ---------------------------------------------------------------------------------
 
 void TCustomWheel::SetLinkedWheel(TCustomWheel* wheel) {
-    FLinkedWheel = wheel == this ? nullptr : wheel;
+    if (wheel == this) wheel = nullptr;
+    if (wheel == FLinkedWheel) return;
+    // Not owned: a linked wheel that goes away is forgotten.
+    if (FLinkedWheel) FLinkedWheel->RemoveFreeNotification(this);
+    FLinkedWheel = wheel;
+    if (FLinkedWheel) FLinkedWheel->FreeNotification(this);
+}
+
+void TCustomWheel::Notification(TComponent* component, TOperation operation) {
+    TCustomSelector::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FLinkedWheel) FLinkedWheel = nullptr;
 }
 
 void TCustomWheel::SetHotSideX(std::int32_t v) {

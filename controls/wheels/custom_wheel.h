@@ -154,6 +154,7 @@ protected:
     void MouseLeave() override;
     void DoTouch(const winsys::TouchInput& input) override;
     void RangeChanged() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
     // The value set from a gesture: notify, and smooth or jump.
     void SetValueSmoothed(std::int64_t value, bool notify, bool smooth);

@@ -252,6 +252,23 @@ TEST_P(LinkedDrag, HorizontalMovementDrivesTheLinkedWheel) {
 INSTANTIATE_TEST_SUITE_P(Wheels, LinkedDrag, ::testing::Values(Button::Left, Button::Right),
                          [](const auto& info) { return info.param == Button::Left ? "Left" : "Right"; });
 
+TEST_F(WheelTest, ALinkedWheelThatGoesAwayIsForgotten) {
+    TCustomWheel* wheel = AddWheel(50, 50);
+    wheel->SetMoveSpeed(16);
+    wheel->SetValue(100);
+    auto* other = AddWheel(100, 50);
+    wheel->SetLinkedWheel(other);
+    delete other;
+    EXPECT_EQ(wheel->LinkedWheel(), nullptr);
+    ShowForm();
+    const TPoint start = Centre(wheel);
+    MoveTo(start);
+    Press(Button::Left, true);
+    MoveTo(TPoint{start.X + 4, start.Y - 3});
+    Press(Button::Left, false);
+    EXPECT_EQ(wheel->Value(), 103);
+}
+
 // ---- clicks and releases ----------------------------------------------------------------------
 
 TEST_F(WheelTest, MiddleClickAndAltClickResetOnlyWithADefault) {
