@@ -28,15 +28,16 @@ void PaintRows(const SpotJob& j, int top, int bottom) {
     for (int y = top; y < bottom; ++y) {
         const double dy = (y + 0.5 - j.cy) * j.inverseD;
         const double lightness = (y == j.firstRow ? j.firstRowLightness : j.lightness) * j.alpha * 256;
-        const int* row = Bayer[(y + dib.OriginY()) & 3];
+        // The dither follows the drawing coordinates (the control's own while it paints), not the
+        // bitmap's, so a repaint of any part gives the pixels of a whole paint.
+        const int* row = Bayer[y & 3];
         auto* px = reinterpret_cast<std::uint32_t*>(dib.PixelAddress(j.area.Left, y));
         for (int x = j.area.Left; x < j.area.Right; ++x, ++px) {
             const double dx = x + 0.5 - j.cx;
             const double t = 1 - (dx * dx + dy * dy) * j.inverseR2;
             if (t <= 0) continue;
             // The light falls off quadratically; the dither spreads the fraction of the last step.
-            const int a =
-                std::min(256, static_cast<int>(t * t * lightness + row[(x + dib.OriginX()) & 3] / 16.0));
+            const int a = std::min(256, static_cast<int>(t * t * lightness + row[x & 3] / 16.0));
             if (a <= 0) continue;
             const std::uint32_t d = *px;
             auto mix = [a](std::uint32_t dc, std::uint32_t sc) {
