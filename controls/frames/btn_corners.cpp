@@ -136,6 +136,10 @@ RoundRectShape BtnCornerShape(const TBtnFrameRect& rect, const TBtnCorners& corn
         shape.RadiusY[i] = c.RadiusY;
         shape.Factor[i] = c.Tension;
         shape.Kind[i] = c.Kind;
+        // Kind 4 flares a corner's second end, kind 5 its first. The path runs clockwise, so on the
+        // top-right and bottom-left corners the horizontal radius is the first end: there the
+        // mirrored kind keeps the flare's curve behind its tip.
+        if ((i == 1 || i == 3) && (c.Kind == 4 || c.Kind == 5)) shape.Kind[i] = c.Kind == 4 ? 5 : 4;
     }
     // A negative radius flares the corner outwards: its side moves in by the flare so that the
     // whole shape stays inside the rectangle (and the content insets of these corners hold).

@@ -174,12 +174,19 @@ TEST_F(BtnFrame, ColorBtnFillsWithColourAndOutlinesLighter) {
 
 TEST_F(BtnFrame, EveryVectorStyleStaysInsideItsRectangleAndLeavesContentInside) {
     const TDispMetrics two = MetricsAt(192);
-    // Shapes that share a side must fit on it: a skew takes its whole side. The "in" corners are
-    // left out: the path's curves for them reach beyond their flare tips (see the note).
-    const TBtnCorners shapes[] = {{BC_Rounded_Full, BC_Arrow_Out_H, BC_Arrow_Out_H, BC_Rounded_Medium},
-                                  {BC_Skew_H, BC_Square, BC_AltSkew_H, BC_Square},
-                                  {BC_Pad_Full, BC_Bean_H, BC_Pad_Cut, BC_Balloon_Full}};
-    for (const TBtnCorners& corners : shapes)
+    // Shapes that share a side must fit on it: a skew takes its whole side. Each shape on the box it
+    // is made for (the vertical "in" arrow on a tall one).
+    struct Shape {
+        TBtnCorners corners;
+        bool tall;
+    };
+    const Shape shapes[] = {{{BC_Rounded_Full, BC_Arrow_Out_H, BC_Arrow_Out_H, BC_Rounded_Medium}, false},
+                            {{BC_Skew_H, BC_Square, BC_AltSkew_H, BC_Square}, false},
+                            {{BC_Pad_Full, BC_Bean_H, BC_Pad_Cut, BC_Balloon_Full}, false},
+                            {{BC_Arrow_In_H, BC_Arrow_In_H, BC_Arrow_In_H, BC_Arrow_In_H}, false},
+                            {{BC_Drop_In_H, BC_Arrow_In_H, BC_Square, BC_Drop_In_H}, false},
+                            {{BC_Arrow_In_V, BC_Arrow_In_V, BC_Arrow_In_V, BC_Arrow_In_V}, true}};
+    for (const auto& [corners, tall] : shapes)
         for (const TDispMetrics* m : {static_cast<const TDispMetrics*>(nullptr), &two})
             for (int style = FS_Sober; style < BtnFrameStyleCount; ++style) {
                 // Hairlines thinner than their reach under the fill (glass, outlines) get an inner
@@ -189,21 +196,22 @@ TEST_F(BtnFrame, EveryVectorStyleStaysInsideItsRectangleAndLeavesContentInside) 
                      {TQuickBorderStyleEx(0), bsxSingle, TQuickBorderStyleEx(bsxDouble | bsxOpaque),
                       TQuickBorderStyleEx(bsxDoubleOutline | bsxOpaque), bsxBlackFill})
                     for (float amount : {0.0f, 0.5f, 1.0f}) {
-                        auto dib = Surface(120, 60, Back);
-                        TBtnFrameDesc d =
-                            Desc(static_cast<TBtnFrameStyle>(style), 10, 10, 110, 50, set, amount, m);
+                        const int right = tall ? 50 : 110, bottom = tall ? 110 : 50;
+                        auto dib = Surface(120, 120, Back);
+                        TBtnFrameDesc d = Desc(static_cast<TBtnFrameStyle>(style), 10, 10, float(right),
+                                               float(bottom), set, amount, m);
                         d.Corners = corners;
                         PaintBtnFrame(d, *dib);
-                        for (int y = 0; y < 60; ++y)
+                        for (int y = 0; y < 120; ++y)
                             for (int x = 0; x < 120; ++x)
-                                if (x < 10 || x >= 110 || y < 10 || y >= 50) {
+                                if (x < 10 || x >= right || y < 10 || y >= bottom) {
                                     // Sharp corner tips may leave a faint anti-aliasing trace (under a
                                     // tenth).
                                     ASSERT_LE(Distance(dib->Pixels(x, y), Back), 24)
                                         << style << " set " << set << " at " << x << "," << y;
                                 }
                         EXPECT_GE(d.Rect.Left, 10);
-                        EXPECT_LE(d.Rect.Right, 110);
+                        EXPECT_LE(d.Rect.Right, right);
                         EXPECT_LT(d.Rect.Left, d.Rect.Right);
                         EXPECT_LT(d.Rect.Top, d.Rect.Bottom);
                     }
