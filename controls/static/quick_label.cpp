@@ -22,28 +22,6 @@ TRect Union(const TRect& a, const TRect& b) {
                 std::max(a.Bottom, b.Bottom));
 }
 
-// A font's own colour wins over the one the text is drawn with; while the engraved tones are
-// drawn the font gives way to them, quietly (the label does not lay itself out again).
-class CallerColour {
-public:
-    explicit CallerColour(TQuickFont& font)
-        : font_(font), colour_(font.Color()), onChange_(std::move(font.OnChange)) {
-        font_.OnChange = nullptr;
-        font_.SetColor(qfCallerColor);
-    }
-    ~CallerColour() {
-        font_.SetColor(colour_);
-        font_.OnChange = std::move(onChange_);
-    }
-    CallerColour(const CallerColour&) = delete;
-    CallerColour& operator=(const CallerColour&) = delete;
-
-private:
-    TQuickFont& font_;
-    TColor colour_;
-    std::function<void(TQuickFont&)> onChange_;
-};
-
 } // namespace
 
 TQuickLabel::TQuickLabel(TComponent* AOwner) : TQuickGraphicControl(AOwner) {
@@ -231,10 +209,11 @@ void TQuickLabel::Paint() {
         // Engraved: both tones come from the font colour, a lighter copy a little lower and to the
         // right, the darker text on top.
         const TColor base = ColorToRGB(fontColour);
-        const CallerColour tones(*font);
         TQuickTextRect lower{r.Left + 2.0 / 3, r.Top + 1, r.Right + 2.0 / 3, r.Bottom + 1};
-        DrawQuickText(*dib, *font, Caption(), lower, flags, ColorToPixel(ShadePair(base, 86).Lighter), 256);
-        DrawQuickText(*dib, *font, Caption(), r, flags, ColorToPixel(ShadePair(base, 60).Darker), 256);
+        DrawQuickTextInColour(*dib, *font, Caption(), lower, flags, ColorToPixel(ShadePair(base, 86).Lighter),
+                              256);
+        DrawQuickTextInColour(*dib, *font, Caption(), r, flags, ColorToPixel(ShadePair(base, 60).Darker),
+                              256);
         return;
     }
     DrawQuickText(*dib, *font, Caption(), r, flags, TextPixelColor(fontColour), 256);
