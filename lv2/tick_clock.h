@@ -1,5 +1,10 @@
 // When the plug-in's ticks fall inside the host's blocks: at the host's tempo, on frames counted
 // from the start of each block, at most one tick on a frame.
+//
+// The count of ticks is kept from the frame of the last tempo change in units of 1/(rate·60) of a
+// tick, so that a frame adds bpm·(ticks per quarter) units: with whole rates and tempi every sum is
+// exact and a tick whose moment is a whole frame falls on that frame. Nothing depends on where the
+// host's blocks begin, so any block size gives the same ticks on the same frames.
 #pragma once
 
 #include <algorithm>
@@ -17,17 +22,19 @@ public:
 
     TickClock(double sample_rate, int32_t ticks_per_quarter)
         : sample_rate_(sample_rate > 0 && std::isfinite(sample_rate) ? sample_rate : 48000.0),
-          ticks_per_quarter_(ticks_per_quarter > 0 ? ticks_per_quarter : 96) {
-        frames_per_tick_ = FramesPerTick(bpm_);
+          ticks_per_quarter_(ticks_per_quarter > 0 ? ticks_per_quarter : 96),
+          units_per_tick_(sample_rate_ * 60.0) {
+        units_per_frame_ = UnitsPerFrame(bpm_);
     }
 
     double bpm() const { return bpm_; }
-    double frames_per_tick() const { return frames_per_tick_; }
-    // Frames from the start of the current block to the next tick.
-    double next_tick() const { return next_; }
+    double frames_per_tick() const { return units_per_tick_ / units_per_frame_; }
 
     // The next tick falls on the first frame of the next block.
-    void restart() { next_ = 0.0; }
+    void restart() {
+        block_start_ = segment_start_ = 0;
+        due_ = 0.0;
+    }
 
     // A tempo from the host, in force from `frame` of the current block on; a tempo that is not a
     // positive number is ignored. The tick in progress keeps the part of its period already done.
@@ -35,35 +42,39 @@ public:
         if (!(bpm > 0.0) || !std::isfinite(bpm)) return;
         bpm = std::clamp(bpm, MinBpm, MaxBpm);
         if (bpm == bpm_) return;
-        const double per_tick = FramesPerTick(bpm);
-        if (next_ > frame) next_ = frame + (next_ - frame) * per_tick / frames_per_tick_;
+        const int64_t at = block_start_ + frame;
+        due_ = std::max(0.0, due_ - static_cast<double>(at - segment_start_) * units_per_frame_);
+        segment_start_ = at;
         bpm_ = bpm;
-        frames_per_tick_ = per_tick;
+        units_per_frame_ = UnitsPerFrame(bpm);
     }
 
     // Calls on_tick(frame) for every tick before frame `end` of the block, in order.
     template <class F>
     void run_until(uint32_t end, F&& on_tick) {
-        while (next_ < end) {
-            on_tick(static_cast<uint32_t>(next_));
-            next_ += frames_per_tick_;
+        const double before = static_cast<double>(block_start_ + end - segment_start_);
+        for (double at = due_ / units_per_frame_; at < before; at = due_ / units_per_frame_) {
+            on_tick(static_cast<uint32_t>(segment_start_ + static_cast<int64_t>(at) - block_start_));
+            due_ += units_per_tick_;
         }
     }
 
     // The block of `frames` frames is over: the next block's frames count from 0.
-    void end_block(uint32_t frames) { next_ = std::max(0.0, next_ - frames); }
+    void end_block(uint32_t frames) { block_start_ += frames; }
 
 private:
-    // Never below one frame, so two ticks never share a frame.
-    double FramesPerTick(double bpm) const {
-        return std::max(1.0, sample_rate_ * 60.0 / (bpm * ticks_per_quarter_));
-    }
+    // Never more units to a frame than a tick has, so two ticks never share a frame.
+    double UnitsPerFrame(double bpm) const { return std::min(bpm * ticks_per_quarter_, units_per_tick_); }
 
     double sample_rate_;
     int32_t ticks_per_quarter_;
+    double units_per_tick_;
     double bpm_ = DefaultBpm;
-    double frames_per_tick_ = 1.0;
-    double next_ = 0.0;
+    double units_per_frame_ = 1.0;
+    // Frames since activation at the start of the current block, and at the last tempo change.
+    int64_t block_start_ = 0, segment_start_ = 0;
+    // Units from the last tempo change to the next tick.
+    double due_ = 0.0;
 };
 
 } // namespace lv2xy

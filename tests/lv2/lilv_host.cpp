@@ -104,9 +104,9 @@ LilvHost::~LilvHost() {
     lilv_world_free(world_);
 }
 
-Instance::Instance(LilvHost& host) : host_(host), input_(host.urids()) {
+Instance::Instance(LilvHost& host, double sample_rate) : host_(host), input_(host.urids()) {
     if (!host.plugin()) return;
-    instance_ = lilv_plugin_instantiate(host.plugin(), SampleRate, host.features());
+    instance_ = lilv_plugin_instantiate(host.plugin(), sample_rate, host.features());
     if (!instance_) return;
     const uint32_t ports = lilv_plugin_get_num_ports(host.plugin());
     controls_.assign(ports, 0.0f);

@@ -84,7 +84,7 @@ class Instance {
 public:
     static constexpr uint32_t MidiCapacity = 8192;
 
-    explicit Instance(LilvHost& host);
+    explicit Instance(LilvHost& host, double sample_rate = SampleRate);
     ~Instance();
     explicit operator bool() const { return instance_ != nullptr; }
     LilvInstance* lilv() const { return instance_; }
