@@ -2,18 +2,26 @@
 // brings: tempo changes of every number type and nonsense tempi, every parameter port moving
 // (tensions included, whose recomputation takes the state lock), new channels, controllers and
 // modes, events no one knows, a full output sequence, blocks of 0, 1 and 4096 frames. Every
-// malloc of the process is counted, the plug-in library's and libstdc++'s operator new included;
-// the sanitizer trees keep their own allocator and skip the count.
+// malloc of the process is counted, the plug-in library's and libstdc++'s operator new included.
+// And run() never waits for a lock: with another thread (the editor's, say) holding the plug-in's
+// state lock, a block passes at once. The process's mutex calls are watched for that. The
+// sanitizer trees keep their own allocator and mutex interceptors and skip both.
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "lilv_host.h"
@@ -56,6 +64,37 @@ int posix_memalign(void** at, size_t alignment, size_t size) {
     if (Counting) ++Allocations;
     *at = __libc_memalign(alignment, size);
     return *at ? 0 : 12; // ENOMEM
+}
+}
+
+namespace {
+using MutexCall = int (*)(pthread_mutex_t*);
+MutexCall RealLock = nullptr, RealTryLock = nullptr;
+// On the thread that watches: the first mutex it tried, and the locks it found taken.
+thread_local bool Watching = false;
+thread_local pthread_mutex_t* FirstTried = nullptr;
+thread_local int WaitedLocks = 0, RefusedTries = 0;
+} // namespace
+
+extern "C" {
+int pthread_mutex_lock(pthread_mutex_t* mutex) {
+    if (!RealLock) RealLock = reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    if (Watching) {
+        if (!RealTryLock)
+            RealTryLock = reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, "pthread_mutex_trylock"));
+        if (RealTryLock(mutex) == 0) return 0;
+        ++WaitedLocks;
+    }
+    return RealLock(mutex);
+}
+int pthread_mutex_trylock(pthread_mutex_t* mutex) {
+    if (!RealTryLock) RealTryLock = reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, "pthread_mutex_trylock"));
+    const int result = RealTryLock(mutex);
+    if (Watching) {
+        if (!FirstTried) FirstTried = mutex;
+        if (result != 0) ++RefusedTries;
+    }
+    return result;
 }
 }
 #endif
@@ -129,6 +168,54 @@ TEST(RealtimeTest, RunAllocatesNothingWhateverABlockBrings) {
     Counting = false;
     std::free(probe);
     EXPECT_EQ(Allocations, 1u);
+#endif
+}
+
+TEST(RealtimeTest, AnotherThreadHoldingTheStateLockNeverMakesRunWait) {
+#if !VORNEX_COUNT_MALLOC
+    GTEST_SKIP() << "the sanitizer intercepts the mutex calls itself";
+#else
+    LilvHost host;
+    Instance plug(host);
+    ASSERT_TRUE(plug);
+    // The first mutex a block tries is the state lock.
+    Watching = true;
+    plug.run(256);
+    Watching = false;
+    pthread_mutex_t* state_lock = FirstTried;
+    ASSERT_NE(state_lock, nullptr);
+    ASSERT_EQ(WaitedLocks, 0);
+    const float x_out = plug.control("x_out");
+    const int32_t tension_before = plug.saved_params()[3];
+
+    std::atomic<bool> holding{false}, done{false};
+    std::thread editor([&] {
+        RealLock(state_lock);
+        holding = true;
+        // Held until the block is over; a run that waited would end the hold after two seconds.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        pthread_mutex_unlock(state_lock);
+    });
+    while (!holding) std::this_thread::yield();
+    // A block whose tension ports move: the plug-in's tension recomputation locks the state lock.
+    plug.control("x_tension") = 64;
+    plug.control("y_tension") = -64;
+    plug.input().position(10, 137.0);
+    Watching = true;
+    plug.run(256);
+    Watching = false;
+    done = true;
+    editor.join();
+    EXPECT_EQ(WaitedLocks, 0) << "run waited for a lock another thread held";
+    EXPECT_EQ(RefusedTries, 1) << "the block did not find the state lock taken";
+    // The block passed without ticks or hand-over; the next one does both.
+    EXPECT_EQ(plug.saved_params()[3], tension_before);
+    EXPECT_EQ(plug.control("x_out"), x_out);
+    plug.run(256);
+    EXPECT_EQ(plug.saved_params()[3], 64);
+    EXPECT_EQ(plug.saved_params()[7], -64);
+    EXPECT_NE(plug.control("x_out"), x_out);
 #endif
 }
 
