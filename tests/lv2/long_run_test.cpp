@@ -136,5 +136,42 @@ INSTANTIATE_TEST_SUITE_P(
                       LongRun{44100, 7, true, 16, 0, 31}, LongRun{44100, 4096, false, 1, 16, 17},
                       LongRun{96000, 256, true, 16, 0, 31}, LongRun{96000, 1, false, 16, 119, 0}));
 
+// Tempi that are not whole numbers cannot be counted exactly, but where the host's blocks begin
+// still changes nothing: the same MIDI on the same frames in blocks of 1, 7, 256 and 4096.
+TEST(LongRunBlocksTest, FractionalTempiGiveTheSameTicksInAnyBlockSize) {
+    const struct {
+        uint64_t frame;
+        double bpm;
+    } tempi[] = {{0, 133.7}, {20011, 88.88}, {61235, 171.25}, {99999, 120.01}};
+    LilvHost host;
+    std::vector<MidiEvent> first;
+    for (uint32_t block : {256u, 1u, 7u, 4096u}) {
+        Instance plug(host, 44100.0);
+        ASSERT_TRUE(plug);
+        plug.control("fourteen_bit") = 1;
+        plug.control("x_level") = 65536;
+        plug.control("speed") = 1400;
+        plug.control("acceleration") = 700;
+        size_t next = 0;
+        for (uint64_t done = 0; done < 150000; done += block) {
+            const uint32_t frames = static_cast<uint32_t>(std::min<uint64_t>(block, 150000 - done));
+            for (; next < std::size(tempi) && tempi[next].frame < done + frames; ++next)
+                plug.input().position(static_cast<int64_t>(tempi[next].frame - done), tempi[next].bpm,
+                                      LV2_ATOM__Double);
+            plug.run(frames);
+        }
+        if (first.empty()) {
+            first = plug.midi();
+            ASSERT_GT(first.size(), 1000u);
+            continue;
+        }
+        ASSERT_EQ(plug.midi().size(), first.size()) << block;
+        for (size_t i = 0; i < first.size(); ++i) {
+            ASSERT_EQ(plug.midi()[i].frame, first[i].frame) << "block " << block << ", event " << i;
+            ASSERT_EQ(plug.midi()[i].value, first[i].value) << "block " << block << ", event " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace lv2test
