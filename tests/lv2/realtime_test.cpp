@@ -26,7 +26,12 @@
 
 #include "lilv_host.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VORNEX_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VORNEX_SANITIZED)
 #define VORNEX_COUNT_MALLOC 0
 #else
 #define VORNEX_COUNT_MALLOC 1
