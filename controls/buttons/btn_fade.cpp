@@ -63,11 +63,14 @@ void TCustomQuickBtn::SetDownNoAnim(bool value) {
         SetDown(value);
         return;
     }
+    JumpDown(value);
+}
+
+void TCustomQuickBtn::JumpDown(bool value) {
     const TFXType saved = FFXType;
     FFXType = FX_None;
     SetDown(value);
-    FFade.Rising = value;
-    FFade.Position = value ? FadeFull : 0;
+    FFade = TBtnFade{value ? FadeFull : 0, value, false};
     FFXType = saved;
     Invalidate();
 }

@@ -216,7 +216,7 @@ void TCustomQuickBtn::CMEnabledChanged(TMessage& m) {
     if (!Enabled()) {
         SetHot(false);
         FTracking = 2;
-        SetDownNoAnim(false);
+        JumpDown(false); // also half-way through a fade, which SetDownNoAnim would finish
     }
     Invalidate();
 }

@@ -218,6 +218,8 @@ protected:
 private:
     bool FromTouch(TShiftState shift) const;
     bool CanAnimate() const;
+    // Down and the fade at their end state at once, whatever the fade was doing.
+    void JumpDown(bool value);
     bool AddFadeTick(bool callNow);
     void GlyphChanged();
     void ApplyStyleFlags();

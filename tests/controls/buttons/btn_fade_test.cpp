@@ -256,3 +256,65 @@ TEST_F(FadeTest, ADownArrowBouncesOnThePress) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace buttons_test;
+
+// Disabling clears Down without a fade, also when it comes while a fade is half-way: a blue up
+// cell and a red down cell, read back from the composed window.
+struct DisableCase {
+    const char* Name;
+    TFXBlink Blink;
+    bool ReleaseFirst; // disabled during the fade-out instead of the fade-in
+};
+
+class DisableDuringFade : public ButtonTest, public ::testing::WithParamInterface<DisableCase> {
+protected:
+    TPixelColor Shown(TControl* b) {
+        Pump();
+        const std::vector<std::uint32_t> px = WindowPixels(form.get());
+        const TPoint at = b->ClientToScreen(TPoint{5, 5}), origin = form->ClientToScreen(TPoint{0, 0});
+        return px[(at.Y - origin.Y) * form->ClientWidth() + (at.X - origin.X)] & 0xFFFFFF;
+    }
+};
+
+TEST_P(DisableDuringFade, ShowsTheUpCellAtOnceAndStaysThere) {
+    if (!AnimClockAvailable()) GTEST_SKIP() << "no animation clock";
+    const DisableCase& c = GetParam();
+    TQuickBtn* b = AddButton(50, 50, 10, 10);
+    b->SetFXType(FX_Blend);
+    b->SetFXBlink(c.Blink);
+    b->SetOptions2(0);
+    TDIBmp& strip = *b->Glyph();
+    strip.SetSize(20, 10, 32);
+    strip.FillRectAlpha(Rect(0, 0, 10, 10), 0xFF0000FF, 256);
+    strip.FillRectAlpha(Rect(10, 0, 20, 10), 0xFFFF0000, 256);
+    strip.SetOWCount(2);
+    ShowForm();
+    ASSERT_EQ(Shown(b), 0x0000FFu);
+    MoveTo(Centre(b));
+    Press(Button::Left, true);
+    if (c.ReleaseFirst) {
+        Frames(300);
+        Press(Button::Left, false);
+    }
+    Frames(34);
+    const TPixelColor mid = Shown(b);
+    ASSERT_NE(mid, 0x0000FFu) << "half-way";
+    ASSERT_NE(mid, 0xFF0000u) << "half-way";
+    b->SetEnabled(false);
+    EXPECT_FALSE(b->Down());
+    EXPECT_EQ(Shown(b), 0x0000FFu) << "no fade";
+    Frames(100);
+    EXPECT_EQ(Shown(b), 0x0000FFu) << "and none afterwards";
+    Press(Button::Left, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DisableDuringFade,
+                         ::testing::Values(DisableCase{"FadingIn", FX_NoBlink, false},
+                                           DisableCase{"FadingOut", FX_NoBlink, true},
+                                           DisableCase{"Blinking", FX_BlinkOnPress, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace

@@ -193,6 +193,21 @@ TEST_F(ButtonTest, APushButtonsAcceleratorClicksWithoutChangingDown) {
     EXPECT_EQ(clicks.DownAtClick, (std::vector<bool>{false}));
 }
 
+// Typed through the window system: the form hands unused characters to its controls; a held key
+// repeats and the repeats do nothing.
+TEST_F(ButtonTest, ATypedAcceleratorTogglesOncePerKeystroke) {
+    TQuickBtn* b = AddButton();
+    b->SetAccelKey('x');
+    ShowForm();
+    for (int i = 0; i < 2; ++i) {
+        winsys::headless::inject_key('X', true, u'x');
+        winsys::headless::inject_key('X', true, u'x');
+        winsys::headless::inject_key('X', false);
+        Pump();
+    }
+    EXPECT_EQ(clicks.DownAtClick, (std::vector<bool>{true, false}));
+}
+
 // ---- popup ------------------------------------------------------------------------------------
 
 class PopupTest : public ButtonTest {
