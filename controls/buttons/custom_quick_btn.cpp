@@ -240,6 +240,8 @@ bool TCustomQuickBtn::FromTouch(TShiftState shift) const {
 
 void TCustomQuickBtn::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomSelector::MouseDown(button, shift, x, y);
+    // A popup press whose release went elsewhere (the pointer left, or the menu took it) is over.
+    FPopupPress = false;
     if (HasOption(tbDownArrow) && (button == mbLeft || button == FPopupButton)) BounceArrow();
     const bool popupButton =
         button == FPopupButton || ((button == mbX1 || button == mbX2) && FPopupButton == mbLeft);

@@ -240,6 +240,33 @@ TEST_F(PopupTest, ARightPressOpensTheMenuBelowShowingTheButtonDownAndRestoresItA
     EXPECT_EQ(menu->Opened, 1) << "the release opens no context menu";
 }
 
+// The release of a popup press may never come back to the button (released beside it, or taken
+// by the menu); the next press is a plain one and its release clicks.
+class PopupReleasedElsewhere : public PopupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PopupReleasedElsewhere, TheNextClickStillClicks) {
+    struct Counter {
+        void Count(TObject*, TPoint&) { ++Calls; }
+        int Calls = 0;
+    } counter;
+    TQuickBtn* b = MenuButton(Popup_Bottom, mbRight);
+    if (!GetParam()) b->SetPopupMenu(nullptr);
+    b->BeforePopup = TBeforePopupEvent(&counter, &Counter::Count);
+    ShowForm();
+    MoveTo(Centre(b));
+    Press(Button::Right, true);
+    MoveTo(b->ClientToScreen(TPoint{-20, -20}));
+    Press(Button::Right, false);
+    Later();
+    ASSERT_EQ(counter.Calls, 1);
+    ClickOn(b);
+    EXPECT_EQ(clicks.DownAtClick, (std::vector<bool>{true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PopupReleasedElsewhere, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Menu" : "BeforePopupOnly");
+});
+
 TEST_F(PopupTest, AnchorsPerAlignment) {
     TQuickBtn* b = MenuButton(Popup_Right, mbLeft);
     b->SetOptions(b->Options() | tbBorder);
