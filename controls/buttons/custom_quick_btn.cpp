@@ -240,20 +240,21 @@ bool TCustomQuickBtn::FromTouch(TShiftState shift) const {
 
 void TCustomQuickBtn::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomSelector::MouseDown(button, shift, x, y);
-    // A popup press whose release went elsewhere (the pointer left, or the menu took it) is over.
-    FPopupPress = false;
+    // A press whose release went elsewhere (the pointer left, or the menu took it) is over.
+    FPress = TPressKind::None;
     if (HasOption(tbDownArrow) && (button == mbLeft || button == FPopupButton)) BounceArrow();
     const bool popupButton =
         button == FPopupButton || ((button == mbX1 || button == mbX2) && FPopupButton == mbLeft);
     if (FClicksAccepted && popupButton && (PopupMenu() || BeforePopup)) {
         // Popup_Normal menus open through the context-menu path.
         if (FPopupAlign != Popup_Normal) {
-            FPopupPress = true;
+            FPress = TPressKind::Popup;
             DoPopup();
         }
         return;
     }
     if (button != mbLeft) return;
+    FPress = TPressKind::Left;
     if (HasOption(tbFocusParent) && Parent() && Parent()->CanFocus()) Parent()->SetFocus();
     if (FTracking == 2) FTracking = FDown ? 1 : 0;
     if (HasOption(tbNoRelease) && FDown) {
@@ -284,9 +285,14 @@ void TCustomQuickBtn::MouseMove(TShiftState shift, int x, int y) {
 
 void TCustomQuickBtn::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     const bool touch = FromTouch(shift);
-    // The release of a press that opened the menu belongs to the menu, not to a click.
-    const bool popupPress = std::exchange(FPopupPress, false);
-    if (button == mbLeft && !HasOption(tbDirectClick) && FHot && !popupPress) {
+    // Only the release of a left press on the button clicks: not that of a press that opened the
+    // menu, nor a release whose press was somewhere else.
+    const bool leftPress = std::exchange(FPress, TPressKind::None) == TPressKind::Left;
+    // An up at (-1, -1) is the capture taken away (quick_win_control): the press is cancelled and
+    // the button shows the state it had before it.
+    const bool cancelled = x == -1 && y == -1;
+    if (cancelled && FTracking != 2) SetDown(FTracking == 1);
+    if (button == mbLeft && !HasOption(tbDirectClick) && FHot && leftPress && !cancelled) {
         if (touch && !StayDown() && FFXWhen == FX_OnOver) Pulse(true);
         Click();
     }

@@ -272,7 +272,9 @@ private:
     bool FClicksAccepted = true;
     bool FTouchInput = false; // the handlers run for a touch
     bool FInPopup = false;
-    bool FPopupPress = false; // the press in progress opened the menu
+    // What the press in progress was: the release clicks only for a left press of this button.
+    enum class TPressKind : std::uint8_t { None, Left, Popup };
+    TPressKind FPress = TPressKind::None;
     float FArrowBounce = 0;
     float FFrameFlash = 0;
     std::int64_t FFadeStepped = 0;

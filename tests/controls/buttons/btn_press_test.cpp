@@ -4,6 +4,7 @@
 
 #include "forms/messages.h"
 #include "text/quick_font.h"
+#include "winsys/input.h"
 
 namespace {
 
@@ -81,6 +82,58 @@ TEST_F(ButtonTest, MovingOutWhilePressedShowsTheButtonUpAndBackInDown) {
     EXPECT_EQ(clicks.Count(), 0) << "released outside: no click";
     EXPECT_FALSE(b->Down());
 }
+
+// Releases that end no press on the button: the capture taken by another window in the middle of
+// a press (its up is the cancel at (-1, -1), the real one comes later), and a press made on the
+// desktop and released over the button. None clicks; a cancelled press shows the former state.
+enum class Stray { CaptureTaken, PressedOnTheDesktop };
+
+struct StrayCase {
+    const char* Name;
+    Stray How;
+    TTransBtnOptions2 Options2;
+};
+
+class StrayReleases : public ButtonTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayReleases, DoNotClick) {
+    const StrayCase& c = GetParam();
+    TQuickBtn* b = AddButton();
+    b->SetOptions2(c.Options2);
+    TOwned<TForm> other = MakeOwned<TForm>(nullptr);
+    other->SetBounds(600, 100, 100, 100);
+    other->Show();
+    ShowForm();
+    if (c.How == Stray::CaptureTaken) {
+        MoveTo(Centre(b));
+        Press(Button::Left, true);
+        ASSERT_TRUE(b->Down());
+        winsys::set_capture(other->WindowHandle());
+        Pump();
+        EXPECT_EQ(clicks.Count(), 0) << "the cancel";
+        EXPECT_FALSE(b->Down()) << "the former state";
+        winsys::release_capture();
+    } else {
+        MoveTo(TPoint{1000, 800});
+        Press(Button::Left, true);
+        MoveTo(Centre(b));
+    }
+    Press(Button::Left, false);
+    EXPECT_EQ(clicks.Count(), 0);
+    EXPECT_FALSE(b->Down());
+    EXPECT_EQ(b->Tracking(), 2);
+    Later();
+    ClickOn(b);
+    EXPECT_EQ(clicks.Count(), 1) << "the next click clicks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, StrayReleases,
+    ::testing::Values(StrayCase{"CaptureTakenFromAPushButton", Stray::CaptureTaken, 0},
+                      StrayCase{"CaptureTakenFromAToggle", Stray::CaptureTaken, tbStayDown},
+                      StrayCase{"PushButtonPressedOnTheDesktop", Stray::PressedOnTheDesktop, 0},
+                      StrayCase{"TogglePressedOnTheDesktop", Stray::PressedOnTheDesktop, tbStayDown}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ButtonTest, WithoutLostFocusTrackingMovingOutKeepsTheLook) {
     TQuickBtn* b = AddButton();
