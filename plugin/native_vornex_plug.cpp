@@ -6,9 +6,9 @@
 #include "forms/control.h"
 #include "forms/form.h"
 #include "forms/win_control.h"
+#include "menus/quick_popup_menu.h"
 #include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
-#include "plugin/popup_navigation.h"
 #include "timers/anim_timer.h"
 #include "util/utf.h"
 #include "winsys/window.h"
@@ -98,11 +98,8 @@ intptr_t TNativeVornexPlug::FrameworkCommand(int32_t Code, intptr_t Index, intpt
     case hcEditor:
         EditorShown(Value != 0);
         return 0;
-    case hcPopupNavigation: {
-        const TNavResult nav = PopupNavigationKey(static_cast<int32_t>(Index), Value);
-        // The key goes to the open popup menu once popup menus exist.
-        return nav.Listed && PopupMenuOpen() ? 1 : 0;
-    }
+    case hcPopupNavigation:
+        return TQuickPopupMenu::NavigateOpenMenu(Index, Value);
     case hcPreview:
         // Rendering the editor into the host's buffer needs a shown editor; until one set the
         // handle, the request is declined like any other that does not qualify.
@@ -147,10 +144,6 @@ bool TNativeVornexPlug::EditorContains(const TControl* Control) const {
     if (!holder) holder = Control->Parent();
     for (winsys::Wnd w = holder ? holder->WindowHandle() : 0; w; w = winsys::parent_window(w))
         if (w == FEditorHandle) return true;
-    return false;
-}
-
-bool TNativeVornexPlug::PopupMenuOpen() const {
     return false;
 }
 

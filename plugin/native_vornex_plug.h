@@ -71,7 +71,6 @@ private:
     void CreateOwnedObjects();
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
-    bool PopupMenuOpen() const;
 
     TCustomForm* FEditorForm = nullptr;
     std::unique_ptr<TAudioRenderer> FSampleRateContext;

@@ -18,7 +18,6 @@
 #include "host/memory_stream.h"
 #include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
-#include "plugin/popup_navigation.h"
 #include "plugin/test_plug.h"
 #include "plugin/xy_state.h"
 #include "tests/support/virtual_joystick.h"
@@ -329,29 +328,6 @@ TEST(Framework, CreationSequence) {
     EXPECT_EQ(PlugHelper().FLiveList.Count(), host.live_before);
     // Destruction asks nothing of the host.
     EXPECT_EQ(host.steps.size(), expected.size());
-}
-
-TEST(Framework, PopupNavigationKeys) {
-    using K = TNavKey;
-    const struct {
-        int32_t code;
-        intptr_t amount;
-        bool listed;
-        K key;
-    } cases[] = {
-        {0, 1, true, K::Down},    {1, 5, true, K::Down},   {3, -1, true, K::Up},    {7, -9, true, K::Up},
-        {0, 0, true, K::None},    {10, 1, true, K::Enter}, {10, 0, true, K::None},  {10, -1, true, K::None},
-        {11, 2, true, K::Escape}, {11, -2, true, K::None}, {13, 1, true, K::Up},    {40, 1, true, K::Up},
-        {13, -1, true, K::None},  {14, 1, true, K::Down},  {41, 1, true, K::Down},  {41, 0, true, K::None},
-        {42, 1, true, K::Left},   {42, -1, true, K::None}, {43, 3, true, K::Right}, {43, -3, true, K::None},
-        {2, 1, false, K::None},   {12, 1, false, K::None}, {39, 1, false, K::None}, {44, 1, false, K::None},
-        {-1, 1, false, K::None},  {4, -1, false, K::None},
-    };
-    for (const auto& c : cases) {
-        const TNavResult r = PopupNavigationKey(c.code, c.amount);
-        EXPECT_EQ(r.Listed, c.listed) << c.code << " " << c.amount;
-        EXPECT_EQ(r.Key, c.key) << c.code << " " << c.amount;
-    }
 }
 
 TEST(Framework, OpenListFollowsTheEditorCommand) {
