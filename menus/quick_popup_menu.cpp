@@ -221,34 +221,29 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindowFor(TMenuItem* item, int level
     } else {
         // Beside the parent item, on the side the chain opens to; the other side when the window
         // would cover the item.
-        TRect item = parent->ScreenItemRect(parentIndex);
-        TRect grown = item;
-        InflateRect(grown, look.Border, look.Border);
+        const TRect item = parent->ScreenItemRect(parentIndex);
         const int y = at.Y;
         const auto place = [&](bool left) {
             if (left)
                 w->Layout(item.Left - 1 - look.SubMenuOffset, y, 1);
             else
                 w->Layout(item.Right + look.SubMenuOffset, y, 0);
-            return !RectsOverlap(w->BoundsRect(), grown);
+            return !RectsOverlap(w->BoundsRect(), item);
         };
         bool left = look.OpenLeft;
         if (!place(left)) {
-            left = !left;
-            if (!place(left)) {
+            if (place(!left))
                 left = !left;
-                place(left);
-            }
+            else
+                place(left); // no side is free: the usual one
         }
         look.OpenLeft = left;
     }
     // Fade in from nothing where fades run.
-    w->SetTargetOpacity(0);
+    w->HandleNeeded();
+    w->StartFadeIn();
     ApplyOpacities();
     w->SetVisible(true);
-    if (!w->HandleAllocated()) w->HandleNeeded();
-    w->SetTargetOpacity(w->TargetOpacity());
-    ApplyOpacities();
 
     const TPoint pointer = winsys::cursor_pos();
     FLastPointer = pointer;

@@ -319,7 +319,8 @@ int TQuickPopupMenuWindow::ItemAt(TPoint p) const {
             break;
         }
     }
-    if (column < 0) return -1;
+    // The right margin belongs to the last column.
+    if (column < 0) column = ColumnCount() - 1;
     for (int i = 0; i < ItemCount(); ++i) {
         const TItemRec& r = FItems[static_cast<std::size_t>(i)];
         if (r.Column == column && r.Rect.Bottom > p.Y) return i;
@@ -412,6 +413,12 @@ void TQuickPopupMenuWindow::SetTargetOpacity(std::uint8_t opacity) {
     }
     FOpacity = opacity;
     SetGlassAlpha(opacity);
+}
+
+void TQuickPopupMenuWindow::StartFadeIn() {
+    if (MenuTransparencyMode() != 2 || !AnimClockAvailable() || !HandleAllocated()) return;
+    FOpacity = FTargetOpacity = 0;
+    SetGlassAlpha(0);
 }
 
 void TQuickPopupMenuWindow::AnimTick(TObject*) {

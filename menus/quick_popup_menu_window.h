@@ -77,6 +77,8 @@ public:
     // Opacity the window fades to (at once unless transparency mode 2 and the clock runs).
     void SetTargetOpacity(std::uint8_t opacity);
     std::uint8_t Opacity() const { return FOpacity; }
+    // Starts from nothing when the opacity is animated.
+    void StartFadeIn();
     std::uint8_t TargetOpacity() const { return FTargetOpacity; }
 
     // The chosen-item flash: the row stays on the screen and fades out after the menu closed.

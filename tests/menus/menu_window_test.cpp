@@ -1,0 +1,318 @@
+// The menu windows: columns within the work area, placement at the edges, sides of sub-menus,
+// the item under a point, painting, the fades on the clock, and the gallery.
+#include "menu_fixture.h"
+
+#include "render/dib.h"
+#include "text/quick_text.h"
+#include "timers/anim_timer.h"
+#include "winsys/host_api.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace menus_test;
+namespace vk = winsys::vk;
+
+class MenuWindow : public MenuTest {
+protected:
+    // Opens the menu at a point, runs the steps and closes it.
+    void OpenAt(TPoint p, const std::function<void(Script&)>& steps) {
+        Script script(clock);
+        steps(script);
+        menu->Popup(p.X, p.Y);
+        EXPECT_TRUE(script.RanOut);
+    }
+    static void ScreenWithWorkArea(TRect bounds, TRect work) {
+        hl::ScreenConfig config;
+        winsys::Monitor m;
+        m.bounds = bounds;
+        m.work_area = work;
+        m.primary = true;
+        config.monitors.push_back(m);
+        hl::configure_screen(config);
+    }
+};
+
+TEST_F(MenuWindow, SixtyItemsBreakIntoColumnsThatFitTheWorkArea) {
+    AddNumbered(60);
+    OpenAt({100, 10}, [&](Script& s) {
+        s.Then([&] {
+            TQuickPopupMenuWindow* w = Window(0);
+            ASSERT_GT(w->ColumnCount(), 1);
+            EXPECT_FALSE(w->ScrollBarVisible());
+            EXPECT_LE(w->BoundsRect().Bottom, 1080 - 12);
+            // Items keep their order: down a column, then on to the next.
+            for (int i = 1; i < w->ItemCount(); ++i) {
+                const auto& a = w->ItemRec(i - 1);
+                const auto& b = w->ItemRec(i);
+                if (a.Column == b.Column)
+                    EXPECT_EQ(a.Rect.Bottom, b.Rect.Top) << i;
+                else
+                    EXPECT_TRUE(b.Column == a.Column + 1 && b.Rect.Left > a.Rect.Right) << i;
+            }
+            // The last item of the first column is the one that still fitted.
+            const int lineHeight = w->Look().LineHeight;
+            const int perColumn = w->Column(1).First;
+            EXPECT_GT((perColumn + 1) * lineHeight, 1080 - 13 - 2 * w->Look().Border - 17 + 1 - 4);
+        });
+    });
+}
+
+TEST_F(MenuWindow, ColumnsWiderThanTheWorkAreaScrollAndPageDownStillWalksInOrder) {
+    ScreenWithWorkArea(Rect(0, 0, 250, 300), Rect(0, 0, 250, 300));
+    AddNumbered(60);
+    std::vector<int> hot;
+    std::vector<bool> visible;
+    OpenAt({10, 10}, [&](Script& s) {
+        s.Then([&] {
+            TQuickPopupMenuWindow* w = Window(0);
+            EXPECT_TRUE(w->ScrollBarVisible());
+            EXPECT_EQ(w->BoundsRect().Right, 249);
+            EXPECT_GT(w->ScrollMax(), 0);
+        });
+        for (int i = 0; i < 6; ++i)
+            s.Key(vk::Next).Then([&] {
+                TQuickPopupMenuWindow* w = Window(0);
+                hot.push_back(w->HotIndex());
+                const TRect r = w->ScreenItemRect(w->HotIndex());
+                visible.push_back(r.Left >= w->Left() && r.Right <= w->BoundsRect().Right);
+            });
+    });
+    EXPECT_EQ(hot, (std::vector<int>{7, 15, 23, 31, 39, 47}));
+    EXPECT_EQ(visible, std::vector<bool>(6, true));
+}
+
+TEST_F(MenuWindow, PlacementKeepsTheWindowInsideTheWorkArea) {
+    AddNumbered(5);
+    const struct {
+        TPoint at;
+        TPopupAlignment alignment;
+        TPopupAlign align;
+        int left, top, right, bottom; // expected, -1 where not checked
+    } cases[] = {
+        {{1915, 100}, paLeft, Popup_Normal, -1, 100, 1919, -1}, // moved left, 1 pixel inside
+        {{100, 1075}, paLeft, Popup_Normal, 100, -1, -1, 1064}, // 12 + 2 borders above the bottom
+        {{500, 100}, paRight, Popup_Normal, -1, 100, 501, -1},  // right edge at X + 1
+        {{500, 500}, paLeft, Popup_Left, -1, 500, 500, -1},     // a button opens it to its left
+        {{500, 500}, paLeft, Popup_Top, 500, -1, -1, 500},      // or above
+        {{-50, -50}, paLeft, Popup_Normal, 1, 1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        menu->Alignment = c.alignment;
+        menu->PopupAlign = c.align;
+        TRect r;
+        OpenAt(c.at, [&](Script& s) { s.Then([&] { r = Window(0)->BoundsRect(); }); });
+        if (c.left >= 0) {
+            EXPECT_EQ(r.Left, c.left) << c.at.X << "," << c.at.Y;
+        }
+        if (c.top >= 0) {
+            EXPECT_EQ(r.Top, c.top) << c.at.X << "," << c.at.Y;
+        }
+        if (c.right >= 0) {
+            EXPECT_EQ(r.Right, c.right) << c.at.X << "," << c.at.Y;
+        }
+        if (c.bottom >= 0) {
+            EXPECT_EQ(r.Bottom, c.bottom) << c.at.X << "," << c.at.Y;
+        }
+        EXPECT_EQ(menu->PopupAlign, Popup_Normal); // handed over for one popup only
+    }
+}
+
+TEST_F(MenuWindow, SubMenusThatWouldCoverTheirItemOpenToTheLeftAndStayThere) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(3);
+    std::vector<TQuickMenuItem*> subs = AddNumbered(3, items[0]);
+    AddNumbered(3, subs[0]);
+    for (int x : {300, 1860}) {
+        TRect root, sub, subsub;
+        OpenAt({x, 100}, [&](Script& s) {
+            s.Key(vk::Down).Key(vk::Right).Key(vk::Down).Key(vk::Right).Then([&] {
+                root = Window(0)->BoundsRect();
+                sub = Window(1)->BoundsRect();
+                subsub = Window(2)->BoundsRect();
+            });
+        });
+        if (x == 300) {
+            EXPECT_GE(sub.Left, root.Right - 2 * 2);
+            EXPECT_GE(subsub.Left, sub.Right - 2 * 2);
+        } else {
+            EXPECT_LE(sub.Right, root.Left + 2 * 2);
+            EXPECT_LE(subsub.Right, sub.Left + 2 * 2);
+        }
+    }
+}
+
+TEST_F(MenuWindow, ItemAtAPointAndThePaintedRows) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(3);
+    items[2]->SetEnabled(false);
+    OpenAt({100, 100}, [&](Script& s) {
+        s.Key(vk::Down).Then([&] {
+            TQuickPopupMenuWindow* w = Window(0);
+            const TQuickMenuProp& look = w->Look();
+            const int b = look.Border;
+            const TRect first = w->ItemRec(0).Rect;
+            const struct {
+                TPoint p;
+                int index;
+            } cases[] = {
+                {{b - 1, first.Top + 2}, -1},
+                {{b, first.Top}, 0},
+                {{w->ClientWidth() - b, first.Top + 2}, -1},
+                {{w->ClientWidth() - b - 1, first.Bottom}, 1},
+                {{10, w->ItemRec(2).Rect.Bottom - 1}, 2},
+                {{10, w->ClientHeight() - 1}, -1},
+            };
+            for (const auto& c : cases) EXPECT_EQ(w->ItemAt(c.p), c.index) << c.p.X << "," << c.p.Y;
+
+            Pump();
+            const std::vector<std::uint32_t> px = hl::window_pixels(w->WindowHandle());
+            const auto at = [&](int x, int y) {
+                return px[static_cast<std::size_t>(y * w->Width() + x)] & 0xFFFFFF;
+            };
+            EXPECT_EQ(at(0, 0), ColorToPixel(look.Colours[qmcBorder]) & 0xFFFFFF);
+            // The hot row is filled with the hot colour; the others show the background.
+            EXPECT_EQ(at(first.Left + 2, first.Top + 1), ColorToPixel(look.Colours[qmcHotFill]) & 0xFFFFFF);
+            const TRect second = w->ItemRec(1).Rect;
+            EXPECT_EQ(at(second.Left + 2, second.Top + 1),
+                      ColorToPixel(look.Colours[qmcBackground]) & 0xFFFFFF);
+            // Captions draw in their colours: some pixel of the disabled row is close to its text colour.
+            bool dark = false;
+            for (int y = second.Top; y < second.Bottom; ++y)
+                for (int x = second.Left; x < second.Right; ++x) dark |= at(x, y) == 0;
+            EXPECT_TRUE(dark);
+        });
+    });
+}
+
+// Waits for clock ticks while the manual clock moves on in frame steps.
+void RunClock(winsys::ManualClock& clock, double ms) {
+    for (double t = 0; t < ms; t += 17) {
+        clock.advance_ms(17);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end && winsys_pump(2) == 0) {}
+    }
+}
+
+TEST_F(MenuWindow, WindowsFadeInWithin400msAndParentsDownOver1800ms) {
+    GuiSettings().FancyAnimations = 2;
+    GuiSettings().MenuTransparency = true;
+    UpdateMenuTransparencyMode();
+    ResetGlobalMenuProp();
+    ASSERT_TRUE(AnimClockAvailable());
+    std::vector<TQuickMenuItem*> items = AddNumbered(3);
+    AddNumbered(3, items[0]);
+    std::vector<int> root, sub;
+    OpenAt({100, 100}, [&](Script& s) {
+        s.Then([&] { root.push_back(Window(0)->Opacity()); })
+            .Then([&] { RunClock(clock, 100); })
+            .Then([&] { root.push_back(Window(0)->Opacity()); })
+            .Then([&] { RunClock(clock, 320); })
+            .Then([&] { root.push_back(Window(0)->Opacity()); })
+            .Key(vk::Down)
+            .Key(vk::Right)
+            .Then([&] { hl::inject_mouse_move(Centre(Window(1), 1)); })
+            .Then([&] { RunClock(clock, 420); })
+            .Then([&] {
+                sub.push_back(Window(1)->Opacity());
+                root.push_back(Window(0)->Opacity());
+            })
+            .Then([&] { RunClock(clock, 1400); })
+            .Then([&] { root.push_back(Window(0)->Opacity()); });
+    });
+    ASSERT_EQ(root.size(), 5u);
+    EXPECT_LT(root[0], 60);
+    EXPECT_GT(root[1], 100);
+    EXPECT_LT(root[1], 240);
+    EXPECT_GE(root[2], 248); // 99 % of the way after 400 ms
+    EXPECT_GE(sub[0], 248);
+    EXPECT_GT(root[3], 213); // falling towards 211, slowly
+    EXPECT_LE(root[4], 214);
+    GuiSettings().MenuTransparency = false;
+    ResetGlobalMenuProp();
+}
+
+// gallery/menus.png: what a user sees, at scale 1 and 2.
+TEST_F(MenuWindow, WritesTheGallery) {
+    TDIB gallery(1100, 760, 32, true);
+    gallery.FillRectAlpha(gallery.Bounds(), 0xFF3A4048, 256);
+    TQuickFont label;
+    label.SetName("P_Small");
+    // A desktop behind the menus.
+    TOwned<TForm> desk = MakeOwned<TForm>(nullptr);
+    desk->SetBounds(0, 0, 1000, 700);
+    desk->SetColor(0x00605850);
+    desk->Show();
+    Pump();
+
+    TQuickMenuItem* title = Add(u"-Pad");
+    (void)title;
+    TQuickMenuItem* snap = Add(u"&Snap to grid");
+    snap->SetChecked(true);
+    snap->ShortCut = static_cast<TShortCut>(scCtrl | 'G');
+    TQuickMenuItem* tails = Add(u"Show &tails");
+    tails->AutoCheck = true;
+    Add(u"-");
+    for (const char16_t* c : {u"Absolute", u"Relative"}) {
+        TQuickMenuItem* r = Add(c);
+        r->SetRadioItem(true);
+        r->SetChecked(c[0] == u'A');
+    }
+    TQuickMenuItem* off = Add(u"Calibrate");
+    off->SetEnabled(false);
+    TQuickMenuItem* speed = Add(u"Speed");
+    for (const char16_t* c : {u"Slow", u"Medium", u"Fast"}) Add(c, speed)->SetRadioItem(true);
+    speed->Items(1)->SetChecked(true);
+    Add(u"-");
+    Add(u"Reset")->SetDefault(true);
+
+    struct Scaler {
+        float scale = 1;
+        void Open(TObject*, TQuickPopupMenuWindow* w) { w->Look().SetDefaults(scale); }
+    } scaler;
+    menu->OnOpenWindow = TQuickMenuWindowEvent(&scaler, &Scaler::Open);
+    const auto snapshot = [&](TRect area, int x, int y) {
+        Pump();
+        const std::vector<std::uint32_t> px = hl::read_screen(area);
+        for (int r = 0; r < area.Height(); ++r)
+            for (int c = 0; c < area.Width(); ++c)
+                gallery.SetPixel(x + c, y + r,
+                                 px[static_cast<std::size_t>(r * area.Width() + c)] | 0xFF000000u);
+    };
+    for (float scale : {1.0f, 2.0f}) {
+        scaler.scale = scale;
+        const int y = scale == 1 ? 30 : 260;
+        OpenAt({100, 100}, [&](Script& s) {
+            s.Then([&] { hl::inject_mouse_move(Centre(Window(0), 7)); })
+                .Key(vk::Right)
+                .Then([&] { hl::inject_mouse_move(Centre(Window(1), 2)); })
+                .Then([&] {
+                    snapshot(Rect(90, 90, scale == 1 ? 400 : 620, scale == 1 ? 330 : 560),
+                             scale == 1 ? 10 : 420, y);
+                });
+        });
+    }
+    menu->OnOpenWindow = nullptr;
+    DrawQuickTextA(
+        gallery, label,
+        u"scale 1: titled and plain separators, check, auto-check, radio, disabled, default, sub-menu", 10,
+        10, 0, 0xFFFFFFFF, 256);
+    DrawQuickTextA(gallery, label, u"scale 2", 420, 240, 0, 0xFFFFFFFF, 256);
+
+    // Many items on a small screen: columns with the scroll bar.
+    ScreenWithWorkArea(Rect(0, 0, 250, 220), Rect(0, 0, 250, 220));
+    menu->Items()->Clear();
+    AddNumbered(40);
+    OpenAt({5, 5}, [&](Script& s) {
+        s.Key(vk::Next).Key(vk::Next).Then([&] { snapshot(Rect(0, 0, 250, 210), 10, 540); });
+    });
+    DrawQuickTextA(gallery, label, u"40 items in columns with the scroll bar", 10, 525, 0, 0xFFFFFFFF, 256);
+
+    std::filesystem::create_directories(VORNEX_GALLERY_DIR);
+    std::ofstream out(std::string(VORNEX_GALLERY_DIR) + "/menus.png", std::ios::binary);
+    gallery.SavePNG(out);
+    EXPECT_TRUE(out.good());
+}
+
+} // namespace
