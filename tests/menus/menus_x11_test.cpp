@@ -53,7 +53,8 @@ struct Seen {
                 c.push_back(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
             }
             centres.push_back(c);
-            if (w->HotItem()) hot = std::string(w->HotItem()->Caption().begin(), w->HotItem()->Caption().end());
+            if (w->HotItem())
+                hot = std::string(w->HotItem()->Caption().begin(), w->HotItem()->Caption().end());
         }
     }
     void Idle(TObject*, bool&) { Update(); }
@@ -87,7 +88,8 @@ struct Seen {
 
 class Target : public TGraphicControl {
 public:
-    Target(TComponent* owner, Seen& seen, TQuickPopupMenu* menu) : TGraphicControl(owner), seen_(seen), menu_(menu) {}
+    Target(TComponent* owner, Seen& seen, TQuickPopupMenu* menu)
+        : TGraphicControl(owner), seen_(seen), menu_(menu) {}
 
 protected:
     void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
@@ -181,7 +183,8 @@ TEST(QuickMenuX11, RealPointerOpensFollowsActivatesAndClosesOutside) {
         }
         Xdotool("mousemove " + std::to_string(p.X - 5) + " " + std::to_string(p.Y));
         Xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
-        if (!seen.WaitFor([&] { return seen.hot == "Deep 2"; })) return fail("the pointer did not make Deep 2 hot");
+        if (!seen.WaitFor([&] { return seen.hot == "Deep 2"; }))
+            return fail("the pointer did not make Deep 2 hot");
         // Activates on a release.
         Xdotool("click 1");
         if (!seen.WaitFor([&] { return seen.centres.empty(); })) return fail("the release did not activate");
@@ -189,23 +192,27 @@ TEST(QuickMenuX11, RealPointerOpensFollowsActivatesAndClosesOutside) {
 
         // Opens again; a click outside closes it and reaches the control below.
         Xdotool("mousemove 100 100 mousedown 3");
-        if (!seen.WaitFor([&] { return seen.centres.size() == 1; })) return fail("the menu did not open again");
+        if (!seen.WaitFor([&] { return seen.centres.size() == 1; }))
+            return fail("the menu did not open again");
         Xdotool("mouseup 3");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Xdotool("mousemove 500 300 click 1");
-        if (!seen.WaitFor([&] { return seen.centres.empty(); })) return fail("a click outside did not close it");
+        if (!seen.WaitFor([&] { return seen.centres.empty(); }))
+            return fail("a click outside did not close it");
         inputDone = true;
     });
-    const bool finished = PumpUntil([&] {
-        std::lock_guard lock(seen.m);
-        return inputDone.load() && !seen.journal.empty() && seen.journal.back() == "target down";
-    }, 15000);
+    const bool finished = PumpUntil(
+        [&] {
+            std::lock_guard lock(seen.m);
+            return inputDone.load() && !seen.journal.empty() && seen.journal.back() == "target down";
+        },
+        15000);
     input.join();
     Application->OnIdle = nullptr;
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
     EXPECT_TRUE(finished);
-    EXPECT_EQ(seen.journal, (std::vector<std::string>{"opener down", "popup returned", "click Deep 2", "opener down",
-                                                      "popup returned", "target down"}));
+    EXPECT_EQ(seen.journal, (std::vector<std::string>{"opener down", "popup returned", "click Deep 2",
+                                                      "opener down", "popup returned", "target down"}));
 }
 
 } // namespace
