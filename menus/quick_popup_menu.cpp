@@ -1,5 +1,6 @@
 #include "menus/quick_popup_menu.h"
 
+#include "controls/wheels/custom_selector.h"
 #include "display/gui_settings.h"
 #include "forms/application.h"
 #include "forms/cursors.h"
@@ -72,6 +73,18 @@ int NavVirtualKey(TNavKey key) {
         return vk::Escape;
     default:
         return 0;
+    }
+}
+
+// With "High Visibility" every item that shows a caption says it again as its hint.
+void CaptionsAsHints(TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        const std::u16string& caption = item->Caption();
+        if (item->Enabled() && item->Visible() && item->Hint.empty() && caption.size() > 1 &&
+            caption[0] != u'-')
+            item->Hint = StripHotkey(caption);
+        CaptionsAsHints(item);
     }
 }
 
@@ -158,6 +171,7 @@ void TQuickPopupMenu::Popup(int X, int Y) {
     DoPopup(this);
     Items()->RethinkHotkeys();
     Items()->RethinkLines();
+    if (GlobalHighVisibility()) CaptionsAsHints(Items());
 
     FActiveBefore = winsys::active_window();
     const TCursor cursorBefore = Screen ? Screen->Cursor() : crDefault;

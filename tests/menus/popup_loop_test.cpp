@@ -438,3 +438,34 @@ TEST_F(PopupLoop, AMenuWithoutVisibleItemsReturnsAtOnceAndOnlyOneMenuIsOpen) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, HighVisibilityGivesCaptionsAsHints) {
+    GuiSettings().HighVisibility = true;
+    TQuickMenuItem* open = Add(u"&Open");
+    TQuickMenuItem* single = Add(u"X");
+    TQuickMenuItem* title = Add(u"-Title");
+    TQuickMenuItem* off = Add(u"Off");
+    off->SetEnabled(false);
+    TQuickMenuItem* kept = Add(u"Kept");
+    kept->Hint = u"own|long own";
+    TQuickMenuItem* deep = Add(u"Deep &one", open);
+    std::u16string shown;
+    Script script(clock);
+    script.Then([] { hl::inject_mouse_move(Centre(Window(0), 0)); })
+        .Then([&] { shown = Application->Hint(); })
+        .Key(winsys::vk::Escape);
+    menu->Popup(100, 100);
+    EXPECT_EQ(open->Hint, u"Open");
+    EXPECT_EQ(deep->Hint, u"Deep one");
+    EXPECT_EQ(single->Hint, u"");
+    EXPECT_EQ(title->Hint, u"");
+    EXPECT_EQ(off->Hint, u"");
+    EXPECT_EQ(kept->Hint, u"own|long own");
+    EXPECT_EQ(shown, u"Open"); // the hot item's hint is the application's while the pointer is on it
+}
+
+} // namespace
