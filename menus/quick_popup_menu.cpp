@@ -6,6 +6,7 @@
 #include "forms/cursors.h"
 #include "forms/screen.h"
 #include "menus/quick_popup_menu_window.h"
+#include "menus/quick_scroller.h"
 #include "timers/quick_timer.h"
 #include "winsys/cursor.h"
 #include "winsys/input.h"
@@ -562,6 +563,9 @@ bool TQuickPopupMenu::HandleMouse(winsys::Message& msg) {
     TQuickPopupMenuWindow* w = WindowAt(pt);
     const TPoint client = w ? TPoint{pt.X - w->Left(), pt.Y - w->Top()} : TPoint{};
 
+    // The scroll bar of a window gets its own messages: those it captured, and presses on it.
+    if (m != wm::MouseWheel && ToScrollBar(msg, w)) return true;
+
     if (m == wm::LButtonUp || m == wm::RButtonUp) {
         // A control that took the capture loses it; the menu keeps the pointer.
         if (!FWindows.empty() && winsys::capture_window() != FWindows.front()->WindowHandle())
@@ -651,12 +655,34 @@ bool TQuickPopupMenu::HandleMouse(winsys::Message& msg) {
         if (deepest && FOptions.Contains(poScrollOnMouseWheel)) {
             const int delta = winsys::wheel_delta(msg.wparam);
             if (deepest->ScrollBarVisible())
-                deepest->SetScrollOffset(deepest->ScrollOffset() - delta * 50 / 120);
+                deepest->ScrollBar()->DoMouseWheel(ShiftOf(msg), delta, pt);
             else
                 deepest->ScrollByItems(-delta / 120);
         }
         return true;
     }
+    return true;
+}
+
+bool TQuickPopupMenu::ToScrollBar(winsys::Message& msg, TQuickPopupMenuWindow* w) {
+    TNumBar* bar = nullptr;
+    for (TQuickPopupMenuWindow* open : FWindows)
+        if (open->ScrollBarVisible() && open->ScrollBar()->HandleAllocated() &&
+            msg.window == open->ScrollBar()->WindowHandle())
+            bar = open->ScrollBar();
+    if (!bar && w && w->ScrollBarVisible() && IsPress(msg.message) &&
+        w->ScrollBar()->BoundsRect().Contains(TPoint{msg.pt.X - w->Left(), msg.pt.Y - w->Top()}))
+        bar = w->ScrollBar();
+    if (!bar) return false;
+    if (IsPress(msg.message)) bar->StopSmoothing();
+    winsys::Message copy = msg;
+    copy.window = bar->WindowHandle();
+    const TPoint c = winsys::screen_to_client(copy.window, msg.pt);
+    copy.lparam = winsys::make_point_param(c.X, c.Y);
+    winsys::dispatch_message(copy);
+    // The menu keeps the pointer once the bar lets it go.
+    if (IsRelease(msg.message) && !FWindows.empty() && !winsys::capture_window())
+        winsys::set_capture(FWindows.front()->WindowHandle());
     return true;
 }
 

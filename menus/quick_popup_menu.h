@@ -119,6 +119,7 @@ private:
     void SubMenuTimer(TObject* sender);
     void StartSubMenuTimer(TQuickPopupMenuWindow* window, int index, int ms);
     void RepostToPointer(const winsys::Message& msg);
+    bool ToScrollBar(winsys::Message& msg, TQuickPopupMenuWindow* w);
     TQuickPopupMenuWindow* WindowAt(TPoint screen) const;
     TQuickPopupMenuWindow* Deepest() const { return FWindows.empty() ? nullptr : FWindows.back(); }
     void RemoveHooks();

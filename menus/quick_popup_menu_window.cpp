@@ -87,6 +87,22 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, TMenuItem* p
     FC750 = Coefficient(interval, 750);
     FC300 = Coefficient(interval, 300);
     FC200 = Coefficient(interval, 200);
+
+    FScrollBar = new TNumBar(this);
+    FScrollBar->SetVisible(false);
+    FScrollBar->SetParent(this);
+    FScrollBar->SetOptions(TNumBarOptions{nbInteger, nbElastic, nbAutoElastic, nbSlideKnob, nbUpdateOnChange,
+                                          nbPaint_Arrows, nbPaint_Handle});
+    FScrollBar->LineSize = 50;
+    FScrollBar->PageSize = 100;
+    FScrollBar->SetRange(0, 100);
+    FScrollBar->SetMoveRange(0, 5);
+    FScrollBar->MoveSpeed = 32;
+    FScrollBar->SmoothingTime = 350;
+    FScrollBar->InertiaTime = 1500;
+    FScrollBar->SetStyle(ssSimpleOpaque);
+    FScrollBar->OnChange = TNotifyEvent(this, &TQuickPopupMenuWindow::ScrollBarChange);
+    FScrollBar->OnSetKnobWidth = TSetKnobWidthEvent(this, &TQuickPopupMenuWindow::ScrollBarSetKnobWidth);
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
@@ -170,6 +186,8 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
 
     FScrollBarHeight = MakeOdd(Round(17 * z));
     FScrollBarVisible = false;
+    FScrollBar->SetArrowsWidth(MakeOdd(Round(23 * z)));
+    FScrollBar->SetVisible(false);
 
     // The items this window shows.
     FItems.clear();
@@ -284,6 +302,19 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
     X = std::clamp(X, roomLeft, std::max(roomLeft, roomLeft + roomWidth - width));
     Y = std::clamp(Y, roomTop, std::max(roomTop, roomTop + roomHeight - height));
     SetBounds(X, Y, width, height);
+    if (FScrollBarVisible) {
+        const int lines = look.LineHeight * 4;
+        FScrollBar->SetColor(MixColours(look.Colours[qmcHotFill], look.Colours[qmcBackground], 128));
+        FScrollBar->SetBounds(b, height - b - FScrollBarHeight, width - 2 * b, FScrollBarHeight);
+        FScrollBar->SetRange(0, FScrollMax);
+        FScrollBar->LineSize =
+            options.Contains(poSingleColumn) && FMenu->MinColumnWidth > 0 && !FColumns.empty()
+                ? FColumns.front().Width + FColumns.front().Gap
+                : 50;
+        FScrollBar->PageSize = lines;
+        FScrollBar->MoveTo(FScrollOffset, false, 0);
+        FScrollBar->SetVisible(true);
+    }
 
     // The initial hot item: the default one, or the checked one of a menu of radio items.
     if (FInitialHot < 0) {
@@ -350,10 +381,13 @@ void TQuickPopupMenuWindow::Select(int index, bool scroll, bool notify) {
             const TRect r = FItems[static_cast<std::size_t>(index)].Rect;
             const int b = FLook->Border;
             const int viewLeft = FScrollOffset, viewRight = FScrollOffset + ClientWidth();
+            int offset = FScrollOffset;
             if (r.Left - b - FLook->Margins.Left < viewLeft)
-                SetScrollOffset(r.Left - b - FLook->Margins.Left);
+                offset = r.Left - b - FLook->Margins.Left;
             else if (r.Right + b + FLook->Margins.Right > viewRight)
-                SetScrollOffset(r.Right + b + FLook->Margins.Right - ClientWidth());
+                offset = r.Right + b + FLook->Margins.Right - ClientWidth();
+            if (offset != FScrollOffset)
+                FScrollBar->MoveTo(std::clamp(offset, 0, FScrollMax), true, smSmooth | smNoInertia);
         }
         if (notify) FMenu->SetMouseWindow(this);
         FMenu->ItemSelected(Item(index));
@@ -378,10 +412,28 @@ void TQuickPopupMenuWindow::SetSubMenuIndex(int index) {
 }
 
 void TQuickPopupMenuWindow::SetScrollOffset(int offset) {
+    if (FScrollBarVisible) {
+        FScrollBar->MoveTo(std::clamp(offset, 0, FScrollMax), true, 0);
+        return;
+    }
     offset = std::clamp(offset, 0, FScrollMax);
     if (offset == FScrollOffset) return;
     FScrollOffset = offset;
     Invalidate();
+}
+
+void TQuickPopupMenuWindow::ScrollBarChange(TObject*) {
+    FMenu->SetMouseWindow(this);
+    // Within the elastic zone the columns follow the overscroll.
+    const int offset = static_cast<int>(std::lround(FScrollBar->Position()));
+    if (offset == FScrollOffset) return;
+    FScrollOffset = offset;
+    const int b = FLook->Border;
+    InvalidateRect(TRect{b, b, Width() - b, Height() - b - FScrollBarHeight});
+}
+
+void TQuickPopupMenuWindow::ScrollBarSetKnobWidth(TObject*, int& knobWidth) {
+    knobWidth = std::min(FScrollBar->TrackLength() / 4 + 2, 128);
 }
 
 void TQuickPopupMenuWindow::ScrollByItems(int n) {
@@ -527,20 +579,6 @@ void TQuickPopupMenuWindow::Paint() {
         const TRect r = Moved(FItems[static_cast<std::size_t>(i)].Rect, -FScrollOffset, 0);
         if (!dib->RectVisible(r)) continue;
         PaintItem(*dib, i);
-    }
-    if (FScrollBarVisible && !FFlashing) {
-        // The horizontal bar: a track and a knob as long as the visible share.
-        TRect track{b, barTop, Width() - b, Height() - b};
-        if (dib->ClipRect(track))
-            dib->FillRectAlpha(
-                track, Pixel(MixColours(look.Colours[qmcHotFill], look.Colours[qmcBackground], 128)), 256);
-        const int trackWidth = Width() - 2 * b;
-        const int totalWidth = trackWidth + FScrollMax;
-        const int knob =
-            std::max(trackWidth * trackWidth / std::max(totalWidth, 1), std::min(trackWidth / 4 + 2, 128));
-        const int at = b + (trackWidth - knob) * FScrollOffset / std::max(FScrollMax, 1);
-        TRect k{at, barTop + 2, at + knob, Height() - b - 2};
-        if (dib->ClipRect(k)) dib->FillRectAlpha(k, Pixel(look.Colours[qmcHotFill]), 256);
     }
     if (OnPaint) OnPaint(this);
     if (GlassAlpha() < 255) {

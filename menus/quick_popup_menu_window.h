@@ -7,6 +7,7 @@
 #include "controls/panels/wp_form.h"
 #include "menus/quick_menu_item.h"
 #include "menus/quick_menu_prop.h"
+#include "menus/quick_scroller.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,10 @@ public:
     int InitialHot() const { return FInitialHot; }
 
     bool ScrollBarVisible() const { return FScrollBarVisible; }
+    TNumBar* ScrollBar() const { return FScrollBar; }
+    // Handlers of the scroll bar: the columns follow its position; its knob is a quarter track.
+    void ScrollBarChange(TObject* sender);
+    void ScrollBarSetKnobWidth(TObject* sender, int& knobWidth);
     int ScrollOffset() const { return FScrollOffset; }
     int ScrollMax() const { return FScrollMax; }
     void SetScrollOffset(int offset);
@@ -114,6 +119,7 @@ private:
     int FIconWidth = 0;
     int FScrollOffset = 0;
     int FScrollMax = 0;
+    TNumBar* FScrollBar = nullptr; // a child control, owned by the window
     int FScrollBarHeight = 0;
     bool FScrollBarVisible = false;
     bool FShowGutter = true;

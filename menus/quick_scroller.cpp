@@ -29,7 +29,7 @@ bool Fancy() {
 
 TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickCustomControl(AOwner) {
     SetColor(12632256);
-    FShade = ShadePair(Color(), 86.0 / 256);
+    FShade = ShadePair(Color(), 86);
     FArrowTimer = std::make_unique<TQuickTimer>(nullptr);
     FArrowTimer->OnTimer = TNotifyEvent(this, &TQuickScroller::ArrowTimer);
 }
@@ -101,9 +101,14 @@ void TQuickScroller::SetArrowsWidth(std::int32_t value) {
     Invalidate();
 }
 
+bool TQuickScroller::Opaque() const {
+    return FStyle == ssDefault || FStyle == ssSimpleOpaque || FStyle == ssSoberOpaque;
+}
+
 void TQuickScroller::SetStyle(TQuickScrollerStyle value) {
     if (value == FStyle) return;
     FStyle = value;
+    SetTransparent(!Opaque());
     Invalidate();
 }
 
@@ -449,14 +454,19 @@ bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos
 void TQuickScroller::Paint() {
     TDIB* dib = QuickCanvas()->DIB;
     if (!dib) return;
-    FShade = ShadePair(Color(), 86.0 / 256);
-    const bool opaque = FStyle == ssDefault || FStyle == ssSimpleOpaque || FStyle == ssSoberOpaque;
+    FShade = ShadePair(Color(), 86);
+    const bool opaque = Opaque();
     const auto box = [&](int start, int length, int inset) {
         return FOrientation == trHorizontal ? TRect{start, inset, start + length, Height() - inset}
                                             : TRect{inset, start, Width() - inset, start + length};
     };
     TRect all = Rect(0, 0, Width(), Height());
     if (opaque && dib->ClipRect(all)) dib->FillRectAlpha(all, ColorToPixel(FShade.Darker), 256);
+    // A transparent track is a groove line on what lies behind.
+    TRect groove = FOrientation == trHorizontal
+                       ? TRect{FTrackStart, Height() / 2 - 1, FTrackStart + FTrackLength, Height() / 2 + 1}
+                       : TRect{Width() / 2 - 1, FTrackStart, Width() / 2 + 1, FTrackStart + FTrackLength};
+    if (!opaque && dib->ClipRect(groove)) dib->FillRectAlpha(groove, ColorToPixel(FShade.Darker), 160);
     if (FKnobVisible) {
         TRect knob = box(FKnobStart, FKnobLength, 2);
         const TColor face =

@@ -145,6 +145,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     double Clamp(double value) const;
     double RestThreshold() const;
+    bool Opaque() const;
 
 private:
     int Along(int x, int y) const { return FOrientation == trHorizontal ? x : y; }

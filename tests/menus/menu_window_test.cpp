@@ -5,7 +5,9 @@
 #include "render/dib.h"
 #include "text/quick_text.h"
 #include "timers/anim_timer.h"
+#include "winsys/cursor.h"
 #include "winsys/host_api.h"
+#include "winsys/window.h"
 
 #include <chrono>
 #include <filesystem>
@@ -83,6 +85,46 @@ TEST_F(MenuWindow, ColumnsWiderThanTheWorkAreaScrollAndPageDownStillWalksInOrder
     });
     EXPECT_EQ(hot, (std::vector<int>{7, 15, 23, 31, 39, 47}));
     EXPECT_EQ(visible, std::vector<bool>(6, true));
+}
+
+TEST_F(MenuWindow, TheScrollBarTakesDragsAndTheWheelScrolls) {
+    ScreenWithWorkArea(Rect(0, 0, 250, 300), Rect(0, 0, 250, 300));
+    AddNumbered(60);
+    std::vector<int> offsets;
+    int max = 0;
+    const auto note = [&] {
+        offsets.push_back(Window(0)->ScrollOffset());
+        max = Window(0)->ScrollMax();
+    };
+    OpenAt({10, 10}, [&](Script& s) {
+        s.Then([&] {
+             TQuickPopupMenuWindow* w = Window(0);
+             TNumBar* bar = w->ScrollBar();
+             ASSERT_TRUE(bar->Visible());
+             EXPECT_EQ(bar->KnobLength(), std::min(bar->TrackLength() / 4 + 2, 128));
+             const TPoint knob = winsys::client_to_screen(
+                 bar->WindowHandle(), TPoint{bar->KnobStart() + bar->KnobLength() / 2, 8});
+             hl::inject_mouse_move(knob);
+             hl::inject_button(hl::Button::Left, true);
+         })
+            .Then([&] {
+                TPoint p = winsys::cursor_pos();
+                hl::inject_mouse_move(TPoint{p.X + 30, p.Y});
+            })
+            .Then([&] { hl::inject_button(hl::Button::Left, false); })
+            .Then(note)
+            .Then([] { hl::inject_wheel(-120, false); })
+            .Then(note)
+            .Then([] { hl::inject_wheel(120 * 20, false); })
+            .Then(note)
+            .Then([&] { offsets.push_back(TQuickPopupMenu::AnyOpen() ? 1 : 0); });
+    });
+    ASSERT_EQ(offsets.size(), 4u);
+    EXPECT_GT(offsets[0], 0); // the knob drag scrolled the columns
+    // A line of 50 is more than a sixteenth of the range: each wheel event moves one line.
+    EXPECT_EQ(offsets[1], std::min(offsets[0] + 50, max));
+    EXPECT_EQ(offsets[2], std::max(offsets[1] - 50, 0));
+    EXPECT_EQ(offsets[3], 1); // none of it closed the menu
 }
 
 TEST_F(MenuWindow, PlacementKeepsTheWindowInsideTheWorkArea) {
@@ -308,6 +350,42 @@ TEST_F(MenuWindow, WritesTheGallery) {
         s.Key(vk::Next).Key(vk::Next).Then([&] { snapshot(Rect(0, 0, 250, 210), 10, 540); });
     });
     DrawQuickTextA(gallery, label, u"40 items in columns with the scroll bar", 10, 525, 0, 0xFFFFFFFF, 256);
+
+    // Scrollers: the styles, with and without arrows, vertical, and pulled into the elastic zone.
+    hl::configure_screen({});
+    TOwned<TVectorForm> bars = MakeOwned<TVectorForm>(nullptr);
+    bars->SetBounds(0, 0, 320, 200);
+    bars->SetColor(0x00605850);
+    const struct {
+        TQuickScrollerStyle style;
+        TNumBarOptions options;
+        TRect bounds;
+        double position;
+    } kinds[] = {
+        {ssDefault, {}, {10, 10, 290, 27}, 30},
+        {ssSimpleOpaque, {nbHideArrows}, {10, 40, 290, 57}, 60},
+        {ssSober, {nbNoGrip}, {10, 70, 290, 87}, 90},
+        {ssSimpleOpaque, {nbElastic, nbAutoElastic, nbHideArrows}, {10, 100, 290, 117}, 330},
+        {ssDefault, {}, {295, 10, 312, 190}, 50},
+    };
+    GuiSettings().FancyAnimations = 2;
+    for (const auto& k : kinds) {
+        auto* bar = new TNumBar(bars.get());
+        bar->SetStyle(k.style);
+        bar->SetOptions(k.options);
+        if (k.bounds.Width() < k.bounds.Height()) bar->SetOrientation(trVertical);
+        bar->SetBoundsRect(k.bounds);
+        bar->SetRange(0, 100);
+        bar->SetColor(0x00A09890);
+        bar->MoveTo(k.position, true, 0);
+        bar->SetParent(bars.get());
+    }
+    GuiSettings().FancyAnimations = 0;
+    bars->Show();
+    snapshot(Rect(0, 0, 320, 200), 720, 30);
+    DrawQuickTextA(gallery, label, u"scrollers: arrows, none, sober, pulled beyond the end, vertical", 720,
+                   10, 0, 0xFFFFFFFF, 256);
+    bars.reset();
 
     std::filesystem::create_directories(VORNEX_GALLERY_DIR);
     std::ofstream out(std::string(VORNEX_GALLERY_DIR) + "/menus.png", std::ios::binary);
