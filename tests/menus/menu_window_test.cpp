@@ -394,3 +394,83 @@ TEST_F(MenuWindow, WritesTheGallery) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+class Flash : public MenuTest {
+protected:
+    static std::vector<winsys::Wnd> ClickThrough() {
+        std::vector<winsys::Wnd> found;
+        for (winsys::Wnd w : winsys::top_level_windows())
+            if (winsys::window_ex_style(w) & winsys::ex_style::Transparent) found.push_back(w);
+        return found;
+    }
+};
+
+TEST_F(Flash, TheChosenRowStaysAndFadesOutAfterTheMenuClosed) {
+    GuiSettings().FancyAnimations = 2;
+    GuiSettings().MenuTransparency = true;
+    UpdateMenuTransparencyMode();
+    ASSERT_TRUE(AnimClockAvailable());
+    std::vector<TQuickMenuItem*> items = AddNumbered(3);
+    items[2]->Flags.Include(qmfNoAnim);
+    for (int pick : {1, 2}) {
+        journal.lines.clear();
+        TRect row;
+        Script script(clock);
+        for (int i = 0; i <= pick; ++i) script.Key(winsys::vk::Down);
+        script.Then([&] { row = Window(0)->ScreenItemRect(pick); }).Key(winsys::vk::Return);
+        menu->Popup(100, 100);
+        Pump();
+        EXPECT_EQ(journal.lines,
+                  (std::vector<std::string>{"menu closed", "click Item " + std::to_string(pick + 1)}));
+        const std::vector<winsys::Wnd> flashes = ClickThrough();
+        if (pick == 2) {
+            EXPECT_TRUE(flashes.empty()); // no flash for this item
+            continue;
+        }
+        ASSERT_EQ(flashes.size(), 1u);
+        EXPECT_EQ(winsys::window_rect(flashes[0]), row);
+        EXPECT_TRUE(winsys::is_window_visible(flashes[0]));
+        // It fades out over 1152 ms and frees itself.
+        for (int t = 0; t < 1400 && winsys::is_window(flashes[0]); t += 17) {
+            clock.advance_ms(17);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < end && winsys_pump(2) == 0) {}
+            Pump();
+        }
+        EXPECT_FALSE(winsys::is_window(flashes[0]));
+    }
+    GuiSettings().MenuTransparency = false;
+    ResetGlobalMenuProp();
+}
+
+TEST_F(Flash, DraggingADraggableItemActivatesItAsADrag) {
+    TQuickMenuItem* drag = Add(u"Drag me");
+    drag->Flags.Include(qmfDraggable);
+    Add(u"Other");
+    Script script(clock);
+    TPoint start;
+    script
+        .Then([&] {
+            start = Centre(Window(0), 0);
+            hl::inject_mouse_move(start);
+        })
+        .Press(true)
+        .Then([&] {
+            hl::inject_mouse_move(TPoint{start.X + 5, start.Y});
+        })
+        .Then([&] { journal.Log(TQuickPopupMenu::AnyOpen() ? "open after 5" : "closed after 5"); })
+        .Then([&] {
+            hl::inject_mouse_move(TPoint{start.X + 9, start.Y});
+        });
+    menu->Popup(100, 100);
+    hl::inject_button(hl::Button::Left, false);
+    Pump();
+    EXPECT_FALSE(script.RanOut);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"open after 5", "menu closed", "click Drag me"}));
+}
+
+} // namespace
