@@ -9,15 +9,6 @@
 
 namespace {
 
-int Round(double x) {
-    return RoundScaled(x);
-}
-
-// Moves from q towards p by w / 256.
-TColor Blend(TColor p, TColor q, int w) {
-    return MixColours(p, q, w);
-}
-
 int transparency_mode = -1;
 
 } // namespace
@@ -82,20 +73,20 @@ void TQuickMenuProp::SetDefaults(float displayScale) {
     Opacity = GuiSettings().MenuTransparency ? 251 : 255;
     OpacityStep = 40;
 
-    LineHeight = Round(item.LineHeight() * 1.25);
-    SmallLineHeight = Round(Fonts[qmfLight].LineHeight() * 1.25);
-    const int m = Round(2 * z);
+    LineHeight = RoundScaled(item.LineHeight() * 1.25);
+    SmallLineHeight = RoundScaled(Fonts[qmfLight].LineHeight() * 1.25);
+    const int m = RoundScaled(2 * z);
     Margins = TRect{m, m, m, m};
-    Border = std::max(Round(1.4 * x), 2);
-    ColumnGap = Round(0.6 * x);
-    SeparatorGap = Round(3 * x);
-    HiddenGutterWidth = Round(3 * x);
-    SeparatorThickness = std::max(Round(0.45 * x), 1);
-    ShortcutGap = Round(22 * x);
-    GlyphGap = Round(8 * x);
-    HiddenArrowWidth = Round(8 * x);
+    Border = std::max(RoundScaled(1.4 * x), 2);
+    ColumnGap = RoundScaled(0.6 * x);
+    SeparatorGap = RoundScaled(3 * x);
+    HiddenGutterWidth = RoundScaled(3 * x);
+    SeparatorThickness = std::max(RoundScaled(0.45 * x), 1);
+    ShortcutGap = RoundScaled(22 * x);
+    GlyphGap = RoundScaled(8 * x);
+    HiddenArrowWidth = RoundScaled(8 * x);
     TextPadding = 0;
-    GutterWidth = Round(Fonts[qmfGlyph].Height());
+    GutterWidth = RoundScaled(Fonts[qmfGlyph].Height());
     ArrowWidth = GutterWidth;
     OpenLeft = false;
 }
@@ -106,8 +97,8 @@ void TQuickMenuProp::SetScheme(TColor b, TColor h) {
     Colours[qmcText] = 0;
     Colours[qmcHotFill] = h;
     Colours[qmcHotText] = AddBrightness(h, 136);
-    Colours[qmcSeparator] = Blend(h, b, 32);
-    const TColor d = Blend(h, b, 110);
+    Colours[qmcSeparator] = MixColours(h, b, 32);
+    const TColor d = MixColours(h, b, 110);
     Colours[qmcDisabledText] = d;
     Colours[qmcTitleFill] = d;
     Colours[qmcTitleText] = AddBrightness(d, 68);
@@ -129,14 +120,14 @@ void TQuickMenuProp::SetSchemeFromButton(TColor base, TColor text) {
 }
 
 void TQuickMenuProp::Fade(int w) {
-    Colours[qmcText] = Blend(Colours[qmcBackground], Colours[qmcText], w);
-    Colours[qmcDisabledText] = Blend(Colours[qmcBackground], Colours[qmcDisabledText], w);
-    Colours[qmcTitleText] = Blend(Colours[qmcTitleFill], Colours[qmcTitleText], w);
-    Colours[qmcHotText] = Blend(Colours[qmcHotFill], Colours[qmcHotText], w);
+    Colours[qmcText] = MixColours(Colours[qmcBackground], Colours[qmcText], w);
+    Colours[qmcDisabledText] = MixColours(Colours[qmcBackground], Colours[qmcDisabledText], w);
+    Colours[qmcTitleText] = MixColours(Colours[qmcTitleFill], Colours[qmcTitleText], w);
+    Colours[qmcHotText] = MixColours(Colours[qmcHotFill], Colours[qmcHotText], w);
 }
 
 TQuickMenuProp& GlobalMenuProp() {
-    // Freed with the library's statics; fonts release their cached objects then.
+    // Never freed: its fonts hold objects of the font library, which may be gone at exit.
     static TQuickMenuProp* prop = [] {
         auto* p = new TQuickMenuProp;
         p->SetDefaults(DispMetrics::Popups.Scale);

@@ -20,10 +20,6 @@
 
 namespace {
 
-int Round(double x) {
-    return RoundScaled(x);
-}
-
 TRect Moved(TRect r, int dx, int dy) {
     OffsetRect(r, dx, dy);
     return r;
@@ -184,9 +180,9 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
     const TRect& m = look.Margins;
     const TQuickPopupOptions options = FMenu->Options();
 
-    FScrollBarHeight = MakeOdd(Round(17 * z));
+    FScrollBarHeight = MakeOdd(RoundScaled(17 * z));
     FScrollBarVisible = false;
-    FScrollBar->SetArrowsWidth(MakeOdd(Round(23 * z)));
+    FScrollBar->SetArrowsWidth(MakeOdd(RoundScaled(23 * z)));
     FScrollBar->SetVisible(false);
 
     // The items this window shows.
@@ -208,8 +204,8 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
     }
     FShowGutter = !options.Contains(poHideGutter) || needGutter;
     FShowArrows = !options.Contains(poHideSubArrows) || needArrows;
-    look.GutterWidth = FShowGutter ? Round(look.Fonts[qmfGlyph].Height()) : look.HiddenGutterWidth;
-    look.ArrowWidth = FShowArrows ? Round(look.Fonts[qmfGlyph].Height()) : look.HiddenArrowWidth;
+    look.GutterWidth = FShowGutter ? RoundScaled(look.Fonts[qmfGlyph].Height()) : look.HiddenGutterWidth;
+    look.ArrowWidth = FShowArrows ? RoundScaled(look.Fonts[qmfGlyph].Height()) : look.HiddenArrowWidth;
 
     // The room: the work area of the monitor holding the point.
     TRect area = winsys::desktop_work_area();
