@@ -474,3 +474,28 @@ TEST_F(Flash, DraggingADraggableItemActivatesItAsADrag) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(MenuWindow, OddCaptionsLayOutPaintAndTakeKeys) {
+    const std::u16string captions[] = {
+        u"", u"&", u"&&", u"a&", u"--", u"-&", u"\xD800", u"&\xDC00", std::u16string(5000, u'W'), u"x\ty\nz"};
+    for (const auto& c : captions) Add(c)->ShortCut = static_cast<TShortCut>(0xFFFF);
+    for (int key : {int{'A'}, int{'W'}, int{'X'}, int{'0'}}) {
+        Script script(clock);
+        script.Then([&] {
+            TQuickPopupMenuWindow* w = Window(0);
+            ASSERT_NE(w, nullptr);
+            EXPECT_LE(w->BoundsRect().Right, 1919); // the long one is cut at the work area
+            EXPECT_EQ(w->ItemCount(), 10);
+        });
+        for (int k : {winsys::vk::End, winsys::vk::Next, winsys::vk::Right, winsys::vk::Left, key})
+            script.Key(k);
+        menu->Popup(100, 100);
+        Pump();
+    }
+}
+
+} // namespace

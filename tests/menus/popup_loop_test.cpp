@@ -469,3 +469,31 @@ TEST_F(PopupLoop, HighVisibilityGivesCaptionsAsHints) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, OtherWindowsKeepGettingTheirMessagesWhileTheMenuIsOpen) {
+    AddNumbered(2);
+    struct Counter : TForm {
+        using TForm::TForm;
+        int posted = 0;
+        void WndProc(TMessage& m) override {
+            if (m.Msg == winsys::msg::User + 7) ++posted;
+            TForm::WndProc(m);
+        }
+    };
+    auto other = MakeOwned<Counter>(nullptr);
+    other->SetBounds(600, 600, 50, 50);
+    other->HandleNeeded();
+    int seen = -1;
+    Script script(clock);
+    script.Then([&] { winsys::post_message(other->WindowHandle(), winsys::msg::User + 7, 0, 0); })
+        .Then([&] { seen = other->posted; })
+        .Key(winsys::vk::Escape);
+    menu->Popup(100, 100);
+    EXPECT_EQ(seen, 1);
+}
+
+} // namespace
