@@ -5,6 +5,7 @@
 #include "forms/application.h"
 #include "forms/cursors.h"
 #include "forms/screen.h"
+#include "menus/new_menu.h"
 #include "menus/quick_popup_menu_window.h"
 #include "menus/quick_scroller.h"
 #include "timers/quick_timer.h"
@@ -159,20 +160,25 @@ void TQuickPopupMenu::DoPopup(TObject* sender) {
 }
 
 void TQuickPopupMenu::Popup(int X, int Y) {
+    PopupItem(Items(), X, Y, nullptr);
+}
+
+void TQuickPopupMenu::PopupItem(TMenuItem* rootItem, int X, int Y, TNewMenu* bar) {
     if (TQuickPopupMenu* other = OpenMenu(); other && other != this) other->CloseWindow(nullptr);
-    if (!FWindows.empty() || FOpen) return;
+    if (!FWindows.empty() || FOpen || !rootItem) return;
+    FMenuBar = bar;
 
     FSubMenuTimer = std::make_unique<TQuickTimer>(nullptr);
     FSubMenuTimer->OnTimer = TNotifyEvent(this, &TQuickPopupMenu::SubMenuTimer);
     FPopupPoint = TPoint{X, Y};
     SetPopupPoint(FPopupPoint);
-    FRootItem = Items();
+    FRootItem = rootItem;
     FPressKind = 0;
     FDragPending = false;
     DoPopup(this);
-    Items()->RethinkHotkeys();
-    Items()->RethinkLines();
-    if (GlobalHighVisibility()) CaptionsAsHints(Items());
+    rootItem->RethinkHotkeys();
+    rootItem->RethinkLines();
+    if (GlobalHighVisibility()) CaptionsAsHints(rootItem);
 
     FActiveBefore = winsys::active_window();
     const TCursor cursorBefore = Screen ? Screen->Cursor() : crDefault;
@@ -201,6 +207,7 @@ void TQuickPopupMenu::Popup(int X, int Y) {
     RemoveHooks();
     FSubMenuTimer.reset();
     FRootItem = nullptr;
+    FMenuBar = nullptr;
     FMouseWindow = nullptr;
     open_root.store(0, std::memory_order_relaxed);
     open_menu.store(nullptr, std::memory_order_relaxed);
@@ -312,6 +319,7 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* window) {
     }
     if (FWindows.empty() && FOpen) {
         if (OnSelectItem) OnSelectItem(this, nullptr);
+        if (FMenuBar) winsys::release_capture();
         if (OnCloseMenu) OnCloseMenu(this);
         if (FSubMenuTimer) FSubMenuTimer->SetEnabled(false);
         RemoveHooks();
@@ -588,6 +596,10 @@ bool TQuickPopupMenu::HandleMouse(winsys::Message& msg) {
                 FDragging = true;
                 ActivateItem(w, index, ShiftOf(msg), 0, false);
             }
+            return true;
+        }
+        if (!w && moved && FMenuBar && FMenuBar->SwitchAt(pt)) {
+            CloseWindow(nullptr);
             return true;
         }
         if (w && moved) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class TNewMenu;
 class TQuickPopupMenuWindow;
 class TQuickTimer;
 
@@ -56,6 +57,10 @@ public:
     void BeforeDestruction() override;
 
     void Popup(int X, int Y) override;
+    // Shows the sub-items of `root` (an item of any popup menu, whose commands that menu
+    // dispatches) for a menu bar that opened it; the bar may switch to a neighbour while open.
+    void PopupItem(TMenuItem* root, int X, int Y, TNewMenu* bar);
+    TNewMenu* MenuBar() const { return FMenuBar; }
     // Closes that window and every deeper one; none closes the whole menu.
     void CloseWindow(TQuickPopupMenuWindow* window);
     // The host's navigation request as a key press; 1 when the code is known, else 0.
@@ -128,6 +133,7 @@ private:
     std::vector<TQuickPopupMenuWindow*> FWindows; // index 0 is the root; owned
     TQuickPopupMenuWindow* FMouseWindow = nullptr;
     TMenuItem* FRootItem = nullptr;
+    TNewMenu* FMenuBar = nullptr;
     bool FOpen = false;
     bool FCloseRequested = false; // set by the hooks, acted on by the loop
     TPoint FPopupPoint;

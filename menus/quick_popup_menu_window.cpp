@@ -5,6 +5,7 @@
 #include "forms/application.h"
 #include "forms/canvas.h"
 #include "forms/messages.h"
+#include "menus/new_menu.h"
 #include "menus/quick_popup_menu.h"
 #include "render/dib.h"
 #include "text/quick_text.h"
@@ -213,7 +214,8 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
     if (mon >= 0) area = winsys::monitors()[static_cast<std::size_t>(mon)].work_area;
     const int roomLeft = area.Left + 1, roomTop = area.Top + 1;
     const int roomWidth = area.Right - area.Left - 2;
-    const int roomHeight = area.Bottom - area.Top - 13 - 2 * b;
+    int roomHeight = area.Bottom - area.Top - 13 - 2 * b;
+    if (const TNewMenu* bar = FMenu->MenuBar()) roomHeight -= bar->Height();
 
     // Measure and fill columns from the top.
     FColumns.clear();

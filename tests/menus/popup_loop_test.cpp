@@ -497,3 +497,62 @@ TEST_F(PopupLoop, OtherWindowsKeepGettingTheirMessagesWhileTheMenuIsOpen) {
 }
 
 } // namespace
+
+#include "menus/new_menu.h"
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, AMenuBarOpensItsItemsBelowAndSwitchesBetweenThem) {
+    auto mirror = MakeOwned<TPopupMenu>(nullptr);
+    mirror->SetAutoHotkeys(maManual);
+    const auto add = [&](const char16_t* caption, TMenuItem* parent) {
+        auto* item = new TMenuItem(mirror.get());
+        item->SetCaption(caption);
+        item->OnClick = TNotifyEvent(&journal, &Journal::Click);
+        parent->Add(item);
+        return item;
+    };
+    TMenuItem* file = add(u"&File", mirror->Items());
+    TMenuItem* edit = add(u"&Edit", mirror->Items());
+    file->OnClick = edit->OnClick = nullptr;
+    add(u"Open", file);
+    add(u"Save", file);
+    add(u"Undo", edit);
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(200, 200, 400, 300);
+    auto* bar = new TNewMenu(form.get());
+    bar->SetBounds(0, 0, 400, 22);
+    bar->SetParent(form.get());
+    bar->SetMirrorMenu(mirror.get());
+    form->Show();
+    Pump();
+    ASSERT_EQ(bar->ItemCount(), 2);
+    const auto barCentre = [&](int i) {
+        const TRect r = bar->ItemRect(i);
+        return bar->ClientToScreen(TPoint{(r.Left + r.Right) / 2, 11});
+    };
+    std::vector<std::string> seen;
+    Script script(clock);
+    script.Then([&] { seen.push_back(Hot(0) + " top " + std::to_string(Window(0)->Top())); })
+        .Then([&] { hl::inject_mouse_move(barCentre(1)); })
+        .Then([&] {
+            seen.push_back(std::to_string(bar->OpenIndex()) + " " + std::to_string(Window(0)->ItemCount()));
+        })
+        .Then([&] { hl::inject_mouse_move(Centre(Window(0), 0)); })
+        .Press(true)
+        .Press(false);
+    clock.advance_ms(1000);
+    hl::inject_mouse_move(barCentre(0));
+    hl::inject_button(hl::Button::Left, true);
+    Pump();
+    hl::inject_button(hl::Button::Left, false);
+    Pump();
+    EXPECT_FALSE(script.RanOut);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(none) top 222", "1 1"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"click Undo"}));
+    EXPECT_EQ(bar->OpenIndex(), -1);
+}
+
+} // namespace
