@@ -2,6 +2,8 @@
 // posted click, the keyboard rules, the sub-menu timer, clicks outside, opacities and the hooks.
 #include "menu_fixture.h"
 
+#include "menus/new_menu.h"
+
 #include "winsys/cursor.h"
 #include "winsys/input.h"
 #include "winsys/window.h"
@@ -497,8 +499,6 @@ TEST_F(PopupLoop, OtherWindowsKeepGettingTheirMessagesWhileTheMenuIsOpen) {
 }
 
 } // namespace
-
-#include "menus/new_menu.h"
 
 namespace {
 
