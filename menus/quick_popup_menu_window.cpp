@@ -98,6 +98,7 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, TMenuItem* p
     FScrollBar->SmoothingTime = 350;
     FScrollBar->InertiaTime = 1500;
     FScrollBar->SetStyle(ssSimpleOpaque);
+    FScrollBar->SetBtnStyle(FS_VectorTransparent);
     FScrollBar->OnChange = TNotifyEvent(this, &TQuickPopupMenuWindow::ScrollBarChange);
     FScrollBar->OnSetKnobWidth = TSetKnobWidthEvent(this, &TQuickPopupMenuWindow::ScrollBarSetKnobWidth);
 }

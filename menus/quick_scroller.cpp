@@ -4,6 +4,7 @@
 #include "display/gui_settings.h"
 #include "forms/canvas.h"
 #include "render/dib.h"
+#include "render/vector_engine.h"
 #include "timers/anim_timer.h"
 #include "timers/quick_timer.h"
 #include "winsys/clock.h"
@@ -27,7 +28,7 @@ bool Fancy() {
 
 } // namespace
 
-TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickCustomControl(AOwner) {
+TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickBorderedControl(AOwner) {
     SetColor(12632256);
     FShade = ShadePair(Color(), 86);
     FArrowTimer = std::make_unique<TQuickTimer>(nullptr);
@@ -101,6 +102,13 @@ void TQuickScroller::SetArrowsWidth(std::int32_t value) {
     Invalidate();
 }
 
+void TQuickScroller::SetBtnStyle(TBtnFrameStyle value) {
+    if (value == FS_Transparent) value = FS_VectorTransparent;
+    if (value == FBtnStyle) return;
+    FBtnStyle = value;
+    Invalidate();
+}
+
 bool TQuickScroller::Opaque() const {
     return FStyle == ssDefault || FStyle == ssSimpleOpaque || FStyle == ssSoberOpaque;
 }
@@ -113,13 +121,13 @@ void TQuickScroller::SetStyle(TQuickScrollerStyle value) {
 }
 
 void TQuickScroller::Loaded() {
-    TQuickCustomControl::Loaded();
+    TQuickBorderedControl::Loaded();
     FOptions.Include(nbPaint_Arrows).Include(nbPaint_Handle);
     Layout();
 }
 
 void TQuickScroller::SetBounds(int left, int top, int width, int height) {
-    TQuickCustomControl::SetBounds(left, top, width, height);
+    TQuickBorderedControl::SetBounds(left, top, width, height);
     Layout();
 }
 
@@ -334,7 +342,7 @@ double TQuickScroller::PositionAt(int pixel) const {
 }
 
 void TQuickScroller::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TQuickCustomControl::MouseDown(button, shift, x, y);
+    TQuickBorderedControl::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
     StopSmoothing();
     const double now = NowMs();
@@ -364,7 +372,7 @@ void TQuickScroller::MouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void TQuickScroller::MouseMove(TShiftState shift, int x, int y) {
-    TQuickCustomControl::MouseMove(shift, x, y);
+    TQuickBorderedControl::MouseMove(shift, x, y);
     if (FPressMode != 1) return;
     double v = PositionAt(Along(x, y) - FGrab);
     if (!FOptions.Contains(nbElastic)) v = std::clamp(v, FMoveMin, FMoveMax);
@@ -372,7 +380,7 @@ void TQuickScroller::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TQuickScroller::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    TQuickCustomControl::MouseUp(button, shift, x, y);
+    TQuickBorderedControl::MouseUp(button, shift, x, y);
     if (button != mbLeft) return;
     if (FPressMode == 1) ReleaseInteraction(0);
     if (FPressMode == 2) {
@@ -401,7 +409,7 @@ void TQuickScroller::ArrowTimer(TObject*) {
 }
 
 void TQuickScroller::KeyDown(std::uint16_t& key, TShiftState shift) {
-    TQuickCustomControl::KeyDown(key, shift);
+    TQuickBorderedControl::KeyDown(key, shift);
     double target = FTarget;
     switch (key) {
     case vk::Prior:
@@ -433,14 +441,14 @@ void TQuickScroller::KeyDown(std::uint16_t& key, TShiftState shift) {
 }
 
 void TQuickScroller::KeyUp(std::uint16_t& key, TShiftState shift) {
-    TQuickCustomControl::KeyUp(key, shift);
+    TQuickBorderedControl::KeyUp(key, shift);
     if (key == vk::Prior || key == vk::Next || key == vk::End || key == vk::Home || key == vk::Left ||
         key == vk::Right || key == vk::Insert)
         ReleaseInteraction(smNoInertia);
 }
 
 bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos) {
-    if (TQuickCustomControl::DoMouseWheel(shift, delta, mouse_pos)) return true;
+    if (TQuickBorderedControl::DoMouseWheel(shift, delta, mouse_pos)) return true;
     double step;
     if (FOptions.Contains(nbPages) || LineSize < 0 || LineSize >= FMax / 16)
         step = delta > 0 ? 1 : delta < 0 ? -1 : 0;
@@ -451,51 +459,77 @@ bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos
     return true;
 }
 
+// The knob and arrow faces in the buttons' frame style: the colour, or its 1.35 shade outside the
+// default style.
+void TQuickScroller::PaintFace(TDIB& dib, const TRect& r, bool down) {
+    const TColor face = FStyle == ssDefault ? Color() : FShade.Shade(1.35);
+    if (FBtnStyle == FS_VectorTransparent) {
+        // Drawn only where the pointer is over it in the buttons; a bar must show its knob at rest.
+        TRect fill = r;
+        if (dib.ClipRect(fill))
+            dib.FillRectAlpha(fill, ColorToPixel(down ? FShade.Colour : FShade.Lighter), 200);
+    } else if (IsVectorFrameStyle(FBtnStyle)) {
+        TBtnFrameDesc desc;
+        desc.Color = face;
+        desc.BackColor = Color();
+        desc.Amount = down ? 1.0f : 0.0f;
+        desc.Rect = TBtnFrameRect{static_cast<float>(r.Left), static_cast<float>(r.Top),
+                                  static_cast<float>(r.Right), static_cast<float>(r.Bottom)};
+        desc.Style = FBtnStyle;
+        desc.Metrics = QuickCanvas()->Metrics();
+        ResetEngineTransform(dib);
+        PaintBtnFrame(desc, dib);
+    } else {
+        PaintOldFrame(FBtnStyle, dib, r, ShadePair(face, 86), down);
+    }
+}
+
 void TQuickScroller::Paint() {
     TDIB* dib = QuickCanvas()->DIB;
     if (!dib) return;
     FShade = ShadePair(Color(), 86);
     const bool opaque = Opaque();
+    const bool horizontal = FOrientation == trHorizontal;
     const auto box = [&](int start, int length, int inset) {
-        return FOrientation == trHorizontal ? TRect{start, inset, start + length, Height() - inset}
-                                            : TRect{inset, start, Width() - inset, start + length};
+        return horizontal ? TRect{start, inset, start + length, Height() - inset}
+                          : TRect{inset, start, Width() - inset, start + length};
     };
     TRect all = Rect(0, 0, Width(), Height());
     if (opaque && dib->ClipRect(all)) dib->FillRectAlpha(all, ColorToPixel(FShade.Darker), 256);
     // A transparent track is a groove line on what lies behind.
-    TRect groove = FOrientation == trHorizontal
+    TRect groove = horizontal
                        ? TRect{FTrackStart, Height() / 2 - 1, FTrackStart + FTrackLength, Height() / 2 + 1}
                        : TRect{Width() / 2 - 1, FTrackStart, Width() / 2 + 1, FTrackStart + FTrackLength};
     if (!opaque && dib->ClipRect(groove)) dib->FillRectAlpha(groove, ColorToPixel(FShade.Darker), 160);
+    const TPixelColor ink = ColorToPixel(FShade.Darker);
     if (FKnobVisible) {
-        TRect knob = box(FKnobStart, FKnobLength, 2);
-        const TColor face =
-            FPressMode == 1 && !FOptions.Contains(nbNotPressed) ? FShade.Colour : FShade.Lighter;
-        if (dib->ClipRect(knob)) dib->FillRectAlpha(knob, ColorToPixel(face), 256);
+        const TRect knob = box(FKnobStart, FKnobLength, 1);
+        PaintFace(*dib, knob, FPressMode == 1 && !FOptions.Contains(nbNotPressed));
         if (!FOptions.Contains(nbNoGrip) && FKnobLength > 12) {
             const int mid = FKnobStart + FKnobLength / 2;
             for (int g = -3; g <= 3; g += 3) {
                 TRect grip = box(mid + g, 1, 5);
-                if (dib->ClipRect(grip)) dib->FillRectAlpha(grip, ColorToPixel(FShade.Darker), 200);
+                if (dib->ClipRect(grip)) dib->FillRectAlpha(grip, ink, 200);
             }
         }
     }
     if (FArrowsShown) {
-        // Two small triangles pointing outwards.
+        ResetEngineTransform(*dib); // engine coordinates are this control's
+        const float across = static_cast<float>(horizontal ? Height() : Width());
         for (int side = 0; side < 2; ++side) {
             const int start = side == 0 ? 0 : FTrackStart + FTrackLength;
-            TRect face = box(start, FTrackStart, 2);
-            if (dib->ClipRect(face)) dib->FillRectAlpha(face, ColorToPixel(FShade.Lighter), 256);
-            const int cx = start + FTrackStart / 2;
-            const int across = FOrientation == trHorizontal ? Height() : Width();
-            const int half = std::max(across / 4, 2);
-            for (int i = 0; i < half; ++i) {
-                const int at = side == 0 ? cx - half / 2 + i : cx + half / 2 - i;
-                TRect line = box(at, 1, across / 2 - i);
-                if (dib->ClipRect(line)) dib->FillRectAlpha(line, ColorToPixel(FShade.Darker), 256);
-            }
+            PaintFace(*dib, box(start, FTrackStart, 1),
+                      FPressMode == 2 && FArrowDirection == (side == 0 ? -1 : 1));
+            const float along = start + FTrackStart / 2.0f;
+            const float x = horizontal ? along : across / 2;
+            const float y = horizontal ? across / 2 : along;
+            // Pointing outwards: left and right, or up and down.
+            const float angle = static_cast<float>(horizontal ? (side == 0 ? 3.14159265 : 0)
+                                                              : (side == 0 ? 1.5707963 : 4.712389));
+            PaintArrow(*dib, x - 0.5f, y - 0.5f, across * 0.8f, 1.0f, 0, angle, ink, paHalfSize);
         }
     }
+    PaintBorder(*dib);
 }
 
 TNumBar::TNumBar(TComponent* AOwner) : TQuickScroller(AOwner) {

@@ -8,7 +8,8 @@
 // notch) ends with ReleaseInteraction, which starts the throw, the spring-back or the page snap.
 #pragma once
 
-#include "controls/base/quick_custom_control.h"
+#include "controls/frames/btn_frame.h"
+#include "controls/static/quick_bordered_control.h"
 #include "forms/set.h"
 #include "util/colour.h"
 
@@ -69,7 +70,7 @@ inline constexpr int smNoInertia = 4; // no inertia bookkeeping
 inline constexpr int smEnd = 8;       // the interaction ends: throw or spring-back follows
 inline constexpr int smSpan = 16;     // (value, length) is a span to clamp into the move range
 
-class TQuickScroller : public TQuickCustomControl {
+class TQuickScroller : public TQuickBorderedControl {
 public:
     explicit TQuickScroller(TComponent* AOwner);
     ~TQuickScroller() override;
@@ -105,6 +106,9 @@ public:
     std::u16string Text;
     TQuickScrollerStyle Style() const { return FStyle; }
     void SetStyle(TQuickScrollerStyle value);
+    // Frame style of the knob and the arrows; FS_Transparent is kept as FS_VectorTransparent.
+    TBtnFrameStyle BtnStyle() const { return FBtnStyle; }
+    void SetBtnStyle(TBtnFrameStyle value);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnRelease;
@@ -156,6 +160,7 @@ private:
     void StartGlide(double target);
     void Changed();
     void EnsureOnClock();
+    void PaintFace(TDIB& dib, const TRect& r, bool down);
 
     double FMin = 0, FMax = 100, FMoveMin = 0, FMoveMax = 100;
     double FPosition = 0, FTarget = 0, FSelLength = 0;
@@ -163,6 +168,7 @@ private:
     TNumBarOptions FOptions{nbHideArrows, nbSlideKnob};
     std::int32_t FArrowsWidth = 23;
     TQuickScrollerStyle FStyle = ssDefault;
+    TBtnFrameStyle FBtnStyle = FS_GolFlat2;
 
     int FTrackStart = 0, FTrackLength = 0, FKnobStart = 0, FKnobLength = 0;
     bool FKnobVisible = false, FArrowsShown = false;
