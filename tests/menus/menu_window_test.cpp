@@ -499,3 +499,32 @@ TEST_F(MenuWindow, OddCaptionsLayOutPaintAndTakeKeys) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(MenuWindow, TheWheelWithoutABarMovesTheHotItemAndThePointerWithIt) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(5);
+    items[2]->SetEnabled(false);
+    std::vector<std::string> seen;
+    Script script(clock);
+    const auto note = [&] {
+        TQuickPopupMenuWindow* w = Window(0);
+        const TRect r = w->ScreenItemRect(w->HotIndex());
+        const TPoint p = winsys::cursor_pos();
+        seen.push_back(
+            Hot() + (r.Contains(p) && p.Y == (r.Top + r.Bottom) / 2 ? " under the pointer" : " elsewhere"));
+    };
+    script.Then([] { hl::inject_wheel(-120, false); })
+        .Then(note)
+        .Then([] { hl::inject_wheel(-240, false); })
+        .Then(note)
+        .Then([] { hl::inject_wheel(360, false); })
+        .Then(note);
+    menu->Popup(100, 100);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Item 1 under the pointer", "Item 4 under the pointer",
+                                              "Item 5 under the pointer"}));
+}
+
+} // namespace
