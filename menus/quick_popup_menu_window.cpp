@@ -530,6 +530,7 @@ bool TQuickPopupMenuWindow::Flash(int index) {
     for (TItemRec& rec : FItems) rec.Rect = Moved(rec.Rect, -item.Left, -item.Top);
     FScrollOffset = 0;
     FScrollBarVisible = false;
+    FScrollBar->SetVisible(false);
     SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     Invalidate();
     return true;
