@@ -12,12 +12,14 @@
 #include "timers/anim_timer.h"
 #include "winsys/cursor.h"
 #include "winsys/input.h"
+#include "winsys/keys.h"
 #include "winsys/paint.h"
 #include "winsys/screen.h"
 #include "winsys/window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -43,22 +45,70 @@ std::u16string ShownCaption(const TMenuItem* item) {
     return QuickItemFlags(item).Contains(qmfNormalCaption) ? item->Caption() : StripHotkey(item->Caption());
 }
 
+// The text of a shortcut: modifiers, then the key's name; nothing for a key without one.
 std::u16string ShortCutText(TShortCut s) {
-    if (s == scNone) return {};
-    std::u16string text;
-    if (s & scCtrl) text += u"Ctrl+";
-    if (s & scShift) text += u"Shift+";
-    if (s & scAlt) text += u"Alt+";
-    const char16_t key = static_cast<char16_t>(s & 0xFF);
-    if ((key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'Z'))
-        text += key;
-    else if (key >= 0x70 && key <= 0x7B)
-        text +=
-            u"F" + std::u16string(1, static_cast<char16_t>(u'1' + (key - 0x70) % 10)) +
-            (key - 0x70 >= 9 ? std::u16string(1, static_cast<char16_t>(u'0' + (key - 0x70 + 1) % 10)) : u"");
+    const int key = s & 0xFF;
+    std::string name;
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        name = std::string(1, static_cast<char>(key));
+    else if (key >= winsys::vk::F1 && key < winsys::vk::F1 + 24)
+        name = "F" + std::to_string(key - winsys::vk::F1 + 1);
     else
-        text += u"#" + std::u16string(1, static_cast<char16_t>(u'0' + key % 10));
-    return text;
+        switch (key) {
+        case winsys::vk::Back:
+            name = "Bksp";
+            break;
+        case winsys::vk::Tab:
+            name = "Tab";
+            break;
+        case winsys::vk::Return:
+            name = "Enter";
+            break;
+        case winsys::vk::Escape:
+            name = "Esc";
+            break;
+        case winsys::vk::Space:
+            name = "Space";
+            break;
+        case winsys::vk::Prior:
+            name = "PgUp";
+            break;
+        case winsys::vk::Next:
+            name = "PgDn";
+            break;
+        case winsys::vk::End:
+            name = "End";
+            break;
+        case winsys::vk::Home:
+            name = "Home";
+            break;
+        case winsys::vk::Left:
+            name = "Left";
+            break;
+        case winsys::vk::Up:
+            name = "Up";
+            break;
+        case winsys::vk::Right:
+            name = "Right";
+            break;
+        case winsys::vk::Down:
+            name = "Down";
+            break;
+        case winsys::vk::Insert:
+            name = "Ins";
+            break;
+        case winsys::vk::Delete:
+            name = "Del";
+            break;
+        default:
+            return {};
+        }
+    std::string text;
+    if (s & scCtrl) text += "Ctrl+";
+    if (s & scShift) text += "Shift+";
+    if (s & scAlt) text += "Alt+";
+    text += name;
+    return std::u16string(text.begin(), text.end());
 }
 
 int TextWidth(TQuickFont& font, const std::u16string& text) {
@@ -101,6 +151,8 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, TMenuItem* p
     FScrollBar->SetBtnStyle(FS_VectorTransparent);
     FScrollBar->OnChange = TNotifyEvent(this, &TQuickPopupMenuWindow::ScrollBarChange);
     FScrollBar->OnSetKnobWidth = TSetKnobWidthEvent(this, &TQuickPopupMenuWindow::ScrollBarSetKnobWidth);
+    // The menus take the popups' display scale.
+    SetDisplayMetrics(this, &DispMetrics::Popups);
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
