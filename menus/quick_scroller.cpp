@@ -5,6 +5,7 @@
 #include "forms/canvas.h"
 #include "render/dib.h"
 #include "render/vector_engine.h"
+#include "text/quick_text.h"
 #include "timers/anim_timer.h"
 #include "timers/quick_timer.h"
 #include "winsys/clock.h"
@@ -33,6 +34,7 @@ TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickBorderedControl(AOwne
     FShade = ShadePair(Color(), 86);
     FArrowTimer = std::make_unique<TQuickTimer>(nullptr);
     FArrowTimer->OnTimer = TNotifyEvent(this, &TQuickScroller::ArrowTimer);
+    QuickFont.SetName("P_Normal");
 }
 
 TQuickScroller::~TQuickScroller() {
@@ -314,6 +316,13 @@ void TQuickScroller::Layout() {
             knob = std::max(knob, minimum);
         }
     }
+    if (FOptions.Contains(nbShowNumber)) {
+        const double widest = std::max(std::abs(FMin), std::abs(FMax));
+        const std::string digits = std::to_string(static_cast<long long>(std::lround(widest)));
+        std::int32_t w = 0, h = 0;
+        QuickFont.MeasureTextInt(std::u16string(digits.begin(), digits.end()), w, h, GLY_LEFT | GLY_TOP);
+        knob = std::max(knob, w + static_cast<int>(std::floor(16 * s)));
+    }
     if (OnSetKnobWidth) OnSetKnobWidth(this, knob);
     knob = std::min(knob, full);
     if (FOptions.Contains(nbSnapKnobWidth) && FStyle == ssDefault) {
@@ -455,6 +464,9 @@ bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos
     else
         step = static_cast<double>(delta) * kWheelScrollLines / 120;
     MoveTo(FTarget - step * std::abs(LineSize), true, smSmooth | smNoInertia);
+    if (LinkedScroller && LinkedScroller != this)
+        LinkedScroller->MoveTo(LinkedScroller->Target() - step * std::abs(LinkedScroller->LineSize), true,
+                               smSmooth | smNoInertia);
     ReleaseInteraction(smNoInertia);
     return true;
 }
@@ -505,7 +517,18 @@ void TQuickScroller::Paint() {
     if (FKnobVisible) {
         const TRect knob = box(FKnobStart, FKnobLength, 1);
         PaintFace(*dib, knob, FPressMode == 1 && !FOptions.Contains(nbNotPressed));
-        if (!FOptions.Contains(nbNoGrip) && FKnobLength > 12) {
+        std::u16string caption = Text;
+        if (FOptions.Contains(nbShowNumber)) {
+            const std::string n = std::to_string(static_cast<long long>(std::lround(FPosition)));
+            caption.assign(n.begin(), n.end());
+        }
+        if (!caption.empty()) {
+            TQuickTextRect tr{static_cast<double>(knob.Left), static_cast<double>(knob.Top),
+                              static_cast<double>(knob.Right), static_cast<double>(knob.Bottom)};
+            const TColor text = QuickFont.Color() == qfCallerColor ? clBlack : QuickFont.Color();
+            DrawQuickText(*dib, QuickFont, caption, tr, GLY_HCENTER | GLY_VCENTER | GLY_CLIP,
+                          TextPixelColor(text), 256);
+        } else if (!FOptions.Contains(nbNoGrip) && FKnobLength > 12) {
             const int mid = FKnobStart + FKnobLength / 2;
             for (int g = -3; g <= 3; g += 3) {
                 TRect grip = box(mid + g, 1, 5);

@@ -11,6 +11,7 @@
 #include "controls/frames/btn_frame.h"
 #include "controls/static/quick_bordered_control.h"
 #include "forms/set.h"
+#include "text/quick_font.h"
 #include "util/colour.h"
 
 #include <cmath>
@@ -103,7 +104,9 @@ public:
     std::int32_t ArrowsWidth() const { return FArrowsWidth; }
     void SetArrowsWidth(std::int32_t value);
     TQuickScroller* LinkedScroller = nullptr;
+    // The caption of the knob (nbShowNumber shows the rounded position instead).
     std::u16string Text;
+    TQuickFont QuickFont;
     TQuickScrollerStyle Style() const { return FStyle; }
     void SetStyle(TQuickScrollerStyle value);
     // Frame style of the knob and the arrows; FS_Transparent is kept as FS_VectorTransparent.

@@ -366,6 +366,7 @@ TEST_F(MenuWindow, WritesTheGallery) {
         {ssSimpleOpaque, {nbHideArrows}, {10, 40, 290, 57}, 60},
         {ssSober, {nbNoGrip}, {10, 70, 290, 87}, 90},
         {ssSimpleOpaque, {nbElastic, nbAutoElastic, nbHideArrows}, {10, 100, 290, 117}, 330},
+        {ssDefault, {nbShowNumber}, {10, 130, 290, 149}, 42},
         {ssDefault, {}, {295, 10, 312, 190}, 50},
     };
     GuiSettings().FancyAnimations = 2;
@@ -383,8 +384,8 @@ TEST_F(MenuWindow, WritesTheGallery) {
     GuiSettings().FancyAnimations = 0;
     bars->Show();
     snapshot(Rect(0, 0, 320, 200), 720, 30);
-    DrawQuickTextA(gallery, label, u"scrollers: arrows, none, sober, pulled beyond the end, vertical", 720,
-                   10, 0, 0xFFFFFFFF, 256);
+    DrawQuickTextA(gallery, label, u"scrollers: arrows, none, sober, pulled beyond the end, number, vertical",
+                   720, 10, 0, 0xFFFFFFFF, 256);
     bars.reset();
 
     std::filesystem::create_directories(VORNEX_GALLERY_DIR);

@@ -92,6 +92,11 @@ TEST_F(Scroller, KnobLengthRules) {
     struct Fixed {
         void Set(TObject*, int& w) { w = 40; }
     } fixed;
+    // A shown number needs room for the widest value.
+    bar->SetOptions(TNumBarOptions{nbHideArrows, nbShowNumber});
+    bar->SetRange(0, 1000000);
+    bar->Layout();
+    EXPECT_GT(bar->KnobLength(), 22 + 16);
     bar->OnSetKnobWidth = TSetKnobWidthEvent(&fixed, &Fixed::Set);
     bar->SetOptions(TNumBarOptions{nbHideArrows});
     bar->Layout();
@@ -226,12 +231,19 @@ TEST_F(Scroller, KeysAndTheWheel) {
         int delta;
         double from, to;
     } wheel[] = {{5, -120, 100, 115}, {5, 240, 100, 70}, {-5, -360, 100, 105}, {100, -120, 100, 200}};
+    TNumBar linked(nullptr);
+    linked.SetRange(0, 1000);
+    linked.LineSize = 2;
+    bar->LinkedScroller = &linked;
     for (const auto& c : wheel) {
         bar->LineSize = c.lineSize;
         bar->SetPosition(c.from);
+        linked.SetPosition(500);
         bar->DoMouseWheel({}, c.delta, TPoint{});
         EXPECT_EQ(bar->Position(), c.to) << c.lineSize << " " << c.delta;
+        EXPECT_NE(linked.Position(), 500) << c.lineSize << " " << c.delta; // moved along
     }
+    bar->LinkedScroller = nullptr;
 }
 
 } // namespace
