@@ -175,6 +175,8 @@ void TQuickPopupMenu::PopupItem(TMenuItem* rootItem, int X, int Y, TNewMenu* bar
     FRootItem = rootItem;
     FPressKind = 0;
     FDragPending = false;
+    FIgnoreRelease = false;
+    FCloseRequested = false;
     DoPopup(this);
     rootItem->RethinkHotkeys();
     rootItem->RethinkLines();
@@ -243,14 +245,14 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindowFor(TMenuItem* item, int level
     } else {
         // Beside the parent item, on the side the chain opens to; the other side when the window
         // would cover the item.
-        const TRect item = parent->ScreenItemRect(parentIndex);
+        const TRect parentRect = parent->ScreenItemRect(parentIndex);
         const int y = at.Y;
         const auto place = [&](bool left) {
             if (left)
-                w->Layout(item.Left - 1 - look.SubMenuOffset, y, 1);
+                w->Layout(parentRect.Left - 1 - look.SubMenuOffset, y, 1);
             else
-                w->Layout(item.Right + look.SubMenuOffset, y, 0);
-            return !RectsOverlap(w->BoundsRect(), item);
+                w->Layout(parentRect.Right + look.SubMenuOffset, y, 0);
+            return !RectsOverlap(w->BoundsRect(), parentRect);
         };
         bool left = look.OpenLeft;
         if (!place(left)) {
