@@ -623,6 +623,7 @@ bool TQuickPopupMenu::HandleMouse(winsys::Message& msg) {
 
     if (IsPress(m)) {
         if (w) {
+            if (w->ScrollBarVisible()) w->ScrollBar()->StopSmoothing();
             FPressKind = m == wm::LButtonDown ? 1 : 2;
             const int index = w->ItemAt(client);
             if (m == wm::LButtonDown && QuickItemFlags(w->Item(index)).Contains(qmfDraggable)) {
