@@ -529,3 +529,31 @@ TEST_F(MenuWindow, TheWheelWithoutABarMovesTheHotItemAndThePointerWithIt) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(MenuWindow, ASingleColumnMenuShowsOneColumnAndScrollsByColumns) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(9);
+    items[3]->SetBreak(mbBreak);
+    items[6]->SetBreak(mbBarBreak);
+    menu->SetOptions(menu->Options() + TQuickPopupOptions{poSingleColumn});
+    menu->MinColumnWidth = 120;
+    OpenAt({100, 100}, [&](Script& s) {
+        s.Then([&] {
+            TQuickPopupMenuWindow* w = Window(0);
+            const TQuickMenuProp& look = w->Look();
+            ASSERT_EQ(w->ColumnCount(), 3);
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(w->Column(c).Width, 120);
+            // A forced break leaves the border width, a bar break the small gap, plus the margins.
+            EXPECT_EQ(w->Column(0).Gap, look.Border + look.Margins.Left + look.Margins.Right);
+            EXPECT_EQ(w->Column(1).Gap, look.ColumnGap + look.Margins.Left + look.Margins.Right);
+            EXPECT_EQ(w->Width(), 120 + 2 * look.Border + look.Margins.Left + look.Margins.Right);
+            ASSERT_TRUE(w->ScrollBarVisible());
+            EXPECT_EQ(w->ScrollBar()->LineSize, 120 + w->Column(0).Gap);
+        });
+    });
+}
+
+} // namespace
