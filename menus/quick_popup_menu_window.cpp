@@ -613,20 +613,19 @@ void TQuickPopupMenuWindow::Paint() {
     TRect inner = FFlashing ? all : TRect{b, b, Width() - b, barTop};
     TRect clip = inner;
     if (dib->ClipRect(clip)) dib->FillRectAlpha(clip, Pixel(look.Colours[qmcBackground]), 256);
-    // Gaps between columns in the border colour.
-    if (!FFlashing)
+    // Gaps between columns, inside the margins, in the border colour.
+    if (!FFlashing) {
+        int right = b + look.Margins.Left - FScrollOffset;
         for (int c = 0; c + 1 < ColumnCount(); ++c) {
             const TColumn& col = FColumns[static_cast<std::size_t>(c)];
-            int x = -FScrollOffset;
-            for (int k = 0; k <= c; ++k)
-                x += FColumns[static_cast<std::size_t>(k)].Width +
-                     (k < c ? FColumns[static_cast<std::size_t>(k)].Gap : 0);
-            x += b + look.Margins.Left + look.Margins.Right / 2;
-            TRect gap{x + look.Margins.Right - look.Margins.Right / 2, inner.Top + look.Margins.Top,
-                      x + col.Gap - look.Margins.Left - look.Margins.Right + look.Margins.Right / 2,
-                      inner.Bottom - look.Margins.Bottom};
-            if (dib->ClipRect(gap)) dib->FillRectAlpha(gap, Pixel(look.Colours[qmcBorder]), 256);
+            right += col.Width;
+            TRect gap{right + look.Margins.Right, inner.Top + look.Margins.Top,
+                      right + col.Gap - look.Margins.Left, inner.Bottom - look.Margins.Bottom};
+            if (gap.Right > gap.Left && dib->ClipRect(gap))
+                dib->FillRectAlpha(gap, Pixel(look.Colours[qmcBorder]), 256);
+            right += col.Gap;
         }
+    }
     for (int i = 0; i < ItemCount(); ++i) {
         const TRect r = Moved(FItems[static_cast<std::size_t>(i)].Rect, -FScrollOffset, 0);
         if (!dib->RectVisible(r)) continue;
