@@ -126,7 +126,14 @@ TQuickPopupMenu::~TQuickPopupMenu() {
 }
 
 void TQuickPopupMenu::BeforeDestruction() {
+    *FAlive = false;
     if (!FWindows.empty()) CloseWindow(nullptr);
+    FOpen = false;
+    RemoveHooks();
+    if (OpenMenu() == this) {
+        open_root.store(0, std::memory_order_relaxed);
+        open_menu.store(nullptr, std::memory_order_relaxed);
+    }
     FSubMenuTimer.reset();
     TPopupMenu::BeforeDestruction();
 }
@@ -202,7 +209,11 @@ void TQuickPopupMenu::PopupItem(TMenuItem* rootItem, int X, int Y, TNewMenu* bar
                 FCloseRequested = true;
             return false;
         });
-        RunModalLoop();
+        if (!RunModalLoop()) {
+            // Freed meanwhile: its destructor closed everything.
+            if (Screen) Screen->SetCursor(cursorBefore);
+            return;
+        }
     }
     CloseWindow(nullptr);
     FOpen = false;
@@ -366,7 +377,9 @@ TQuickPopupMenuWindow* TQuickPopupMenu::WindowAt(TPoint screen) const {
     return nullptr;
 }
 
-void TQuickPopupMenu::RunModalLoop() {
+bool TQuickPopupMenu::RunModalLoop() {
+    // Code run from the loop (a posted message, the idle handler) may free the menu.
+    const std::shared_ptr<bool> alive = FAlive;
     while (FOpen) {
         if (FCloseRequested) {
             FCloseRequested = false;
@@ -376,6 +389,7 @@ void TQuickPopupMenu::RunModalLoop() {
         winsys::Message msg;
         if (!winsys::peek_message(msg, 0, 0, 0, winsys::pm::Remove)) {
             const bool done = Application ? Application->Idle() : true;
+            if (!*alive) return false;
             if (FOpen && !FCloseRequested && done) winsys::wait_message(-1);
             continue;
         }
@@ -386,12 +400,15 @@ void TQuickPopupMenu::RunModalLoop() {
         }
         bool handled = false;
         if (Application && Application->OnMessage) Application->OnMessage(msg, handled);
+        if (!*alive) return false;
         if (handled) continue;
         if (!HandleMessage(msg)) {
             winsys::translate_message(msg);
             winsys::dispatch_message(msg);
         }
+        if (!*alive) return false;
     }
+    return true;
 }
 
 bool TQuickPopupMenu::HandleMessage(winsys::Message& msg) {

@@ -112,7 +112,8 @@ private:
     TQuickPopupMenuWindow* OpenWindowFor(TMenuItem* item, int level, TPoint at, TQuickPopupMenuWindow* parent,
                                          int parentIndex);
     void OpenSubMenu(TQuickPopupMenuWindow* window, int index);
-    void RunModalLoop();
+    // False when the menu was freed while it ran.
+    bool RunModalLoop();
     // Handles a message of the loop; false when it is to be translated and dispatched.
     bool HandleMessage(winsys::Message& msg);
     bool HandleKey(const winsys::Message& msg);
@@ -149,4 +150,5 @@ private:
     winsys::HookId FWindowHook = 0;
     winsys::HookId FMouseHook = 0;
     winsys::Wnd FActiveBefore = 0;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -556,3 +556,29 @@ TEST_F(PopupLoop, AMenuBarOpensItsItemsBelowAndSwitchesBetweenThem) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, AMenuFreedWhileOpenClosesAndPopupReturns) {
+    AddNumbered(3);
+    Script script(clock);
+    script.Key(winsys::vk::Down).Then([&] { menu.reset(); });
+    TQuickPopupMenu* raw = menu.get();
+    raw->Popup(100, 100);
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_FALSE(TQuickPopupMenu::AnyOpen());
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"menu closed"}));
+    // The next menu opens as usual.
+    menu = MakeOwned<TQuickPopupMenu>(nullptr);
+    menu->SetAutoHotkeys(maManual);
+    Add(u"again");
+    Script again(clock);
+    again.Key(winsys::vk::Down).Key(winsys::vk::Return);
+    menu->Popup(100, 100);
+    Pump();
+    EXPECT_EQ(journal.lines.back(), "click again");
+}
+
+} // namespace
