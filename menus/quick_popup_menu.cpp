@@ -128,6 +128,7 @@ TQuickPopupMenu::~TQuickPopupMenu() {
 void TQuickPopupMenu::BeforeDestruction() {
     *FAlive = false;
     if (!FWindows.empty()) CloseWindow(nullptr);
+    FreeClosedWindows();
     FOpen = false;
     RemoveHooks();
     if (OpenMenu() == this) {
@@ -216,6 +217,7 @@ void TQuickPopupMenu::PopupItem(TMenuItem* rootItem, int X, int Y, TNewMenu* bar
         }
     }
     CloseWindow(nullptr);
+    FreeClosedWindows();
     FOpen = false;
     RemoveHooks();
     FSubMenuTimer.reset();
@@ -324,11 +326,11 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* window) {
     WindowClosing(window);
     if (window->HandleAllocated() && winsys::capture_window() == window->WindowHandle())
         winsys::release_capture();
-    if (window->Flashing()) {
-        // It fades out on its own and frees itself.
-    } else {
+    // A flashing window fades out on its own and frees itself. Others are freed once the handler
+    // that closed them has returned: it may be one of their own.
+    if (!window->Flashing()) {
         window->Hide();
-        TComponent::Free(window);
+        FClosed.push_back(window);
     }
     if (FWindows.empty() && FOpen) {
         if (OnSelectItem) OnSelectItem(this, nullptr);
@@ -346,6 +348,7 @@ void TQuickPopupMenu::WindowClosing(TQuickPopupMenuWindow* window) {
 
 void TQuickPopupMenu::SetMouseWindow(TQuickPopupMenuWindow* window) {
     if (window == FMouseWindow) return;
+    if (window && std::find(FWindows.begin(), FWindows.end(), window) == FWindows.end()) return; // closed
     FMouseWindow = window;
     if (window && window->SubMenuIndex() >= 0 && window->HotIndex() != window->SubMenuIndex())
         window->Select(window->SubMenuIndex(), false, false);
@@ -377,10 +380,17 @@ TQuickPopupMenuWindow* TQuickPopupMenu::WindowAt(TPoint screen) const {
     return nullptr;
 }
 
+void TQuickPopupMenu::FreeClosedWindows() {
+    std::vector<TQuickPopupMenuWindow*> closed;
+    closed.swap(FClosed);
+    for (TQuickPopupMenuWindow* w : closed) TComponent::Free(w);
+}
+
 bool TQuickPopupMenu::RunModalLoop() {
     // Code run from the loop (a posted message, the idle handler) may free the menu.
     const std::shared_ptr<bool> alive = FAlive;
     while (FOpen) {
+        FreeClosedWindows();
         if (FCloseRequested) {
             FCloseRequested = false;
             CloseWindow(nullptr);

@@ -129,9 +129,11 @@ private:
     TQuickPopupMenuWindow* WindowAt(TPoint screen) const;
     TQuickPopupMenuWindow* Deepest() const { return FWindows.empty() ? nullptr : FWindows.back(); }
     void RemoveHooks();
+    void FreeClosedWindows();
 
     TQuickPopupOptions FOptions{poMultiAlphaBlend, poScrollOnMouseWheel};
     std::vector<TQuickPopupMenuWindow*> FWindows; // index 0 is the root; owned
+    std::vector<TQuickPopupMenuWindow*> FClosed;  // closed, hidden, freed at the next safe point
     TQuickPopupMenuWindow* FMouseWindow = nullptr;
     TMenuItem* FRootItem = nullptr;
     TNewMenu* FMenuBar = nullptr;
