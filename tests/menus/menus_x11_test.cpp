@@ -1,6 +1,7 @@
 // A quick menu on a real X server (VORNEX_TEST_DISPLAY) with real pointer input from xdotool: it
 // opens on a right press, follows the pointer, opens a sub-menu on hover, activates an item on
-// release, and a click outside closes it and reaches the control below.
+// release, a click outside closes it and reaches the control below, and the menu holds the
+// pointer, so a click on the bare desktop closes it too.
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/graphic_control.h"
@@ -199,20 +200,33 @@ TEST(QuickMenuX11, RealPointerOpensFollowsActivatesAndClosesOutside) {
         Xdotool("mousemove 500 300 click 1");
         if (!seen.WaitFor([&] { return seen.centres.empty(); }))
             return fail("a click outside did not close it");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        // The menu holds the pointer: a click on the bare desktop, where no window of this
+        // program is, closes it too.
+        Xdotool("mousemove 100 100 mousedown 3");
+        if (!seen.WaitFor([&] { return seen.centres.size() == 1; }))
+            return fail("the menu did not open a third time");
+        Xdotool("mouseup 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool("mousemove 1100 900 click 1");
+        if (!seen.WaitFor([&] { return seen.centres.empty(); }))
+            return fail("a click on the desktop did not close it");
         inputDone = true;
     });
     const bool finished = PumpUntil(
         [&] {
             std::lock_guard lock(seen.m);
-            return inputDone.load() && !seen.journal.empty() && seen.journal.back() == "target down";
+            return inputDone.load() && seen.journal.size() >= 8;
         },
         15000);
     input.join();
     Application->OnIdle = nullptr;
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
     EXPECT_TRUE(finished);
-    EXPECT_EQ(seen.journal, (std::vector<std::string>{"opener down", "popup returned", "click Deep 2",
-                                                      "opener down", "popup returned", "target down"}));
+    EXPECT_EQ(seen.journal,
+              (std::vector<std::string>{"opener down", "popup returned", "click Deep 2", "opener down",
+                                        "popup returned", "target down", "opener down", "popup returned"}));
 }
 
 } // namespace
