@@ -557,3 +557,51 @@ TEST_F(MenuWindow, ASingleColumnMenuShowsOneColumnAndScrollsByColumns) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(MenuWindow, AnimationsFollowFancyAnimations) {
+    AddNumbered(3);
+    GuiSettings().MenuTransparency = true;
+    const struct {
+        int fancy;
+        float intro;  // at opening
+        bool fadesIn; // the opacity starts from nothing
+    } cases[] = {{0, 0, false}, {2, 0, true}, {3, 1, true}};
+    for (const auto& c : cases) {
+        GuiSettings().FancyAnimations = c.fancy;
+        UpdateMenuTransparencyMode();
+        float intro = -1;
+        int opacity = -1;
+        OpenAt({100, 100}, [&](Script& s) {
+            s.Then([&] {
+                intro = Window(0)->Intro();
+                opacity = Window(0)->Opacity();
+            });
+        });
+        EXPECT_EQ(intro, c.intro) << c.fancy;
+        if (c.fadesIn)
+            EXPECT_LT(opacity, 128) << c.fancy;
+        else
+            EXPECT_EQ(opacity, 255) << c.fancy;
+    }
+    // The intro slides out on the clock with a 200 ms time constant.
+    GuiSettings().FancyAnimations = 3;
+    UpdateMenuTransparencyMode();
+    float after = -1;
+    OpenAt({100, 100}, [&](Script& s) {
+        s.Then([&] {
+            for (int t = 0; t < 250; t += 17) {
+                clock.advance_ms(17);
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+                while (std::chrono::steady_clock::now() < end && winsys_pump(2) == 0) {}
+            }
+            after = Window(0)->Intro();
+        });
+    });
+    EXPECT_LT(after, 0.02f);
+}
+
+} // namespace
