@@ -1,5 +1,6 @@
 #include "menus/quick_popup_menu.h"
 
+#include "controls/buttons/custom_quick_btn.h"
 #include "controls/wheels/custom_selector.h"
 #include "display/gui_settings.h"
 #include "forms/application.h"
@@ -185,6 +186,18 @@ void TQuickPopupMenu::PopupItem(TMenuItem* rootItem, int X, int Y, TNewMenu* bar
     FDragPending = false;
     FIgnoreRelease = false;
     FCloseRequested = false;
+    FButtonScheme = false;
+    // A quick button that is opening the menu hands over its side and, maybe, its colours.
+    if (auto* button = dynamic_cast<TCustomQuickBtn*>(PopupComponent()); button && button->InPopup()) {
+        PopupAlign = button->PopupAlign();
+        if (button->HasOption(tbOwnPopupProp)) {
+            const TBtnPopupColours c = button->PopupColours();
+            FButtonScheme = true;
+            FButtonBase = c.Base;
+            FButtonText = c.Text;
+            FButtonFaded = c.Faded;
+        }
+    }
     DoPopup(this);
     rootItem->RethinkHotkeys();
     rootItem->RethinkLines();
@@ -248,8 +261,12 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindowFor(TMenuItem* item, int level
     if (!HasVisibleSubItems(item)) return nullptr;
     auto* w = new TQuickPopupMenuWindow(this, item, level, parent ? parent->Look() : GlobalMenuProp());
     FWindows.push_back(w);
-    if (OnOpenWindow) OnOpenWindow(this, w);
     TQuickMenuProp& look = w->Look();
+    if (!parent && FButtonScheme) {
+        look.SetSchemeFromButton(FButtonBase, FButtonText);
+        if (FButtonFaded) look.Fade(160);
+    }
+    if (OnOpenWindow) OnOpenWindow(this, w);
     w->SetColor(look.Colours[qmcBackground]);
 
     if (!parent) {

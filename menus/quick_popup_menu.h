@@ -9,6 +9,7 @@
 // At most one quick menu is open in the process.
 #pragma once
 
+#include "controls/buttons/btn_types.h"
 #include "forms/control.h"
 #include "forms/popup_menu.h"
 #include "menus/quick_menu_item.h"
@@ -33,10 +34,6 @@ enum class TQuickPopupOption : std::uint8_t {
 };
 using enum TQuickPopupOption;
 using TQuickPopupOptions = TSet<TQuickPopupOption>;
-
-// Where a quick button opens its menu, relative to the point it gives.
-enum class TPopupAlign { Popup_Right, Popup_Bottom, Popup_Normal, Popup_Left, Popup_Top };
-using enum TPopupAlign;
 
 using TQuickMenuWindowEvent = TEvent<void(TObject* Sender, TQuickPopupMenuWindow* Window)>;
 using TQuickMenuItemEvent = TEvent<void(TObject* Sender, TMenuItem* Item)>;
@@ -71,7 +68,8 @@ public:
 
     TQuickPopupOptions Options() const { return FOptions; }
     void SetOptions(TQuickPopupOptions value);
-    // Set by a quick button for the next popup.
+    // The side of the point the root window opens to, for one popup; a quick button that opens
+    // the menu hands over its own (and, with tbOwnPopupProp, its colours).
     TPopupAlign PopupAlign = Popup_Normal;
     // Columns of a poSingleColumn menu get at least this width.
     int MinColumnWidth = 0;
@@ -137,6 +135,9 @@ private:
     TQuickPopupMenuWindow* FMouseWindow = nullptr;
     TMenuItem* FRootItem = nullptr;
     TNewMenu* FMenuBar = nullptr;
+    bool FButtonScheme = false; // the root window takes the opening button's colours
+    TColor FButtonBase = 0, FButtonText = 0;
+    bool FButtonFaded = false;
     bool FOpen = false;
     bool FCloseRequested = false; // set by the hooks, acted on by the loop
     TPoint FPopupPoint;

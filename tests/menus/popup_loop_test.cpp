@@ -2,6 +2,7 @@
 // posted click, the keyboard rules, the sub-menu timer, clicks outside, opacities and the hooks.
 #include "menu_fixture.h"
 
+#include "controls/buttons/quick_btn.h"
 #include "menus/new_menu.h"
 
 #include "winsys/cursor.h"
@@ -579,6 +580,52 @@ TEST_F(PopupLoop, AMenuFreedWhileOpenClosesAndPopupReturns) {
     menu->Popup(100, 100);
     Pump();
     EXPECT_EQ(journal.lines.back(), "click again");
+}
+
+} // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, AQuickButtonHandsOverItsSideAndColours) {
+    AddNumbered(3);
+    auto form = MakeOwned<TForm>(nullptr);
+    form->SetBounds(0, 0, 600, 600);
+    auto* button = new TQuickBtn(form.get());
+    button->SetBounds(100, 400, 80, 24);
+    button->SetParent(form.get());
+    button->SetPopupMenu(menu.get());
+    button->SetPopupButton(mbLeft);
+    button->SetPopupAlign(Popup_Top);
+    form->Show();
+    Pump();
+    const TRect face =
+        TRect{button->ClientToScreen(TPoint{0, 0}).X, button->ClientToScreen(TPoint{0, 0}).Y,
+              button->ClientToScreen(TPoint{80, 24}).X, button->ClientToScreen(TPoint{80, 24}).Y};
+    for (bool own : {false, true}) {
+        button->SetOptions(own ? button->Options() | tbOwnPopupProp : button->Options() & ~tbOwnPopupProp);
+        TRect root;
+        TColor background = 0;
+        Script script(clock);
+        script
+            .Then([&] {
+                root = Window(0)->BoundsRect();
+                background = Window(0)->Look().Colours[qmcBackground];
+            })
+            .Key(winsys::vk::Escape);
+        clock.advance_ms(1000);
+        hl::inject_mouse_move(TPoint{face.Left + 40, face.Top + 12});
+        hl::inject_button(hl::Button::Left, true);
+        Pump();
+        hl::inject_button(hl::Button::Left, false);
+        Pump();
+        EXPECT_FALSE(script.RanOut);
+        // Above the button: the window ends where the button's face begins.
+        EXPECT_NEAR(root.Bottom, face.Top, 3) << own;
+        EXPECT_EQ(background != GlobalMenuProp().Colours[qmcBackground], own);
+        EXPECT_EQ(menu->PopupAlign, Popup_Normal);
+    }
 }
 
 } // namespace
