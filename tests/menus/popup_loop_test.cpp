@@ -118,17 +118,19 @@ TEST_F(WithForm, AClickOutsideReachesItsControlButNotThePopupComponent) {
     AddNumbered(3);
     const struct {
         TPoint click;
-        bool anyOutside;
+        bool anyOutside, eat;
         std::vector<std::string> expected;
     } cases[] = {
-        {{550, 150}, false, {"opener down", "menu closed", "popup returned", "other down", "other up"}},
-        {{290, 190}, false, {"opener down", "menu closed", "popup returned", "opener up"}},
-        {{290, 190}, true, {"opener down", "menu closed", "popup returned", "opener down", "opener up"}},
+        {{550, 150}, false, false, {"opener down", "menu closed", "popup returned", "other down", "other up"}},
+        {{290, 190}, false, false, {"opener down", "menu closed", "popup returned", "opener up"}},
+        {{290, 190}, true, false, {"opener down", "menu closed", "popup returned", "opener down", "opener up"}},
+        {{550, 150}, false, true, {"opener down", "menu closed", "popup returned", "other up"}}, // eaten
     };
     for (const auto& c : cases) {
         journal.lines.clear();
         TQuickPopupOptions o = menu->Options();
         o.Set(poClickAnyOutside, c.anyOutside);
+        o.Set(poEatClicks, c.eat);
         menu->SetOptions(o);
         Script script(clock);
         script.Press(false, Button::Right).Move(c.click).Press(true);
