@@ -121,9 +121,15 @@ TEST_F(WithForm, AClickOutsideReachesItsControlButNotThePopupComponent) {
         bool anyOutside, eat;
         std::vector<std::string> expected;
     } cases[] = {
-        {{550, 150}, false, false, {"opener down", "menu closed", "popup returned", "other down", "other up"}},
+        {{550, 150},
+         false,
+         false,
+         {"opener down", "menu closed", "popup returned", "other down", "other up"}},
         {{290, 190}, false, false, {"opener down", "menu closed", "popup returned", "opener up"}},
-        {{290, 190}, true, false, {"opener down", "menu closed", "popup returned", "opener down", "opener up"}},
+        {{290, 190},
+         true,
+         false,
+         {"opener down", "menu closed", "popup returned", "opener down", "opener up"}},
         {{550, 150}, false, true, {"opener down", "menu closed", "popup returned", "other up"}}, // eaten
     };
     for (const auto& c : cases) {
@@ -628,6 +634,37 @@ TEST_F(PopupLoop, AQuickButtonHandsOverItsSideAndColours) {
         EXPECT_EQ(background != GlobalMenuProp().Colours[qmcBackground], own);
         EXPECT_EQ(menu->PopupAlign, Popup_Normal);
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(PopupLoop, ATouchOnANoCloseItemKeepsTheMenuOpen) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(2);
+    items[0]->Flags.Include(qmfNoClose);
+    std::vector<std::string> seen;
+    Script script(clock);
+    const auto touch = [](TPoint p, std::uint32_t flags) {
+        winsys::TouchInput t;
+        t.x = p.X * 100;
+        t.y = p.Y * 100;
+        t.id = 1;
+        t.flags = flags | winsys::touch::Primary | winsys::touch::InRange;
+        hl::inject_touch({t});
+    };
+    script.Then([&] { touch(Centre(Window(0), 0), winsys::touch::Down); })
+        .Then([&] { touch(Centre(Window(0), 0), winsys::touch::Up); })
+        .Then([&] { seen.push_back(TQuickPopupMenu::AnyOpen() ? "open" : "closed"); })
+        .Then([&] { touch(Centre(Window(0), 1), winsys::touch::Down); })
+        .Then([&] { touch(Centre(Window(0), 1), winsys::touch::Up); });
+    menu->Popup(100, 100);
+    Pump();
+    EXPECT_FALSE(script.RanOut);
+    EXPECT_EQ(seen, (std::vector<std::string>{"open"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"click Item 1", "menu closed", "click Item 2"}));
 }
 
 } // namespace
