@@ -149,6 +149,7 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, TMenuItem* p
     FScrollBar->InertiaTime = 1500;
     FScrollBar->SetStyle(ssSimpleOpaque);
     FScrollBar->SetBtnStyle(FS_VectorTransparent);
+    FScrollBar->QuickFont.SetWeight(0.5f); // bold
     FScrollBar->OnChange = TNotifyEvent(this, &TQuickPopupMenuWindow::ScrollBarChange);
     FScrollBar->OnSetKnobWidth = TSetKnobWidthEvent(this, &TQuickPopupMenuWindow::ScrollBarSetKnobWidth);
     // The menus take the popups' display scale.
@@ -356,6 +357,7 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int alignment) {
     if (FScrollBarVisible) {
         const int lines = look.LineHeight * 4;
         FScrollBar->SetColor(MixColours(look.Colours[qmcHotFill], look.Colours[qmcBackground], 128));
+        FScrollBar->QuickFont.SetColor(look.Colours[qmcText]);
         FScrollBar->SetBounds(b, height - b - FScrollBarHeight, width - 2 * b, FScrollBarHeight);
         FScrollBar->SetRange(0, FScrollMax);
         FScrollBar->LineSize =
