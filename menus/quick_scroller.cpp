@@ -35,6 +35,10 @@ TQuickScroller::TQuickScroller(TComponent* AOwner) : TQuickBorderedControl(AOwne
     FArrowTimer = std::make_unique<TQuickTimer>(nullptr);
     FArrowTimer->OnTimer = TNotifyEvent(this, &TQuickScroller::ArrowTimer);
     QuickFont.SetName("P_Normal");
+    FKnob = new TQuickScrollerHandle(this);
+    FArrowBack = new TQuickScrollerBtn(this, -1);
+    FArrowForward = new TQuickScrollerBtn(this, 1);
+    StyleParts();
 }
 
 TQuickScroller::~TQuickScroller() {
@@ -108,6 +112,7 @@ void TQuickScroller::SetBtnStyle(TBtnFrameStyle value) {
     if (value == FS_Transparent) value = FS_VectorTransparent;
     if (value == FBtnStyle) return;
     FBtnStyle = value;
+    StyleParts();
     Invalidate();
 }
 
@@ -119,6 +124,7 @@ void TQuickScroller::SetStyle(TQuickScrollerStyle value) {
     if (value == FStyle) return;
     FStyle = value;
     SetTransparent(!Opaque());
+    StyleParts();
     Invalidate();
 }
 
@@ -342,6 +348,7 @@ void TQuickScroller::Layout() {
         FKnobLength -= squeeze;
         if (at > 1) FKnobStart = FTrackStart + FTrackLength - FKnobLength;
     }
+    PlaceParts();
 }
 
 double TQuickScroller::PositionAt(int pixel) const {
@@ -471,88 +478,117 @@ bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos
     return true;
 }
 
-// The knob and arrow faces in the buttons' frame style: the colour, or its 1.35 shade outside the
-// default style.
-void TQuickScroller::PaintFace(TDIB& dib, const TRect& r, bool down) {
-    const TColor face = FStyle == ssDefault ? Color() : FShade.Shade(1.35);
-    if (FBtnStyle == FS_VectorTransparent) {
-        // Drawn only where the pointer is over it in the buttons; a bar must show its knob at rest.
-        TRect fill = r;
-        if (dib.ClipRect(fill))
-            dib.FillRectAlpha(fill, ColorToPixel(down ? FShade.Colour : FShade.Lighter), 200);
-    } else if (IsVectorFrameStyle(FBtnStyle)) {
-        TBtnFrameDesc desc;
-        desc.Color = face;
-        desc.BackColor = Color();
-        desc.Amount = down ? 1.0f : 0.0f;
-        desc.Rect = TBtnFrameRect{static_cast<float>(r.Left), static_cast<float>(r.Top),
-                                  static_cast<float>(r.Right), static_cast<float>(r.Bottom)};
-        desc.Style = FBtnStyle;
-        desc.Metrics = QuickCanvas()->Metrics();
-        ResetEngineTransform(dib);
-        PaintBtnFrame(desc, dib);
-    } else {
-        PaintOldFrame(FBtnStyle, dib, r, ShadePair(face, 86), down);
+// The parts take the buttons' look: the frame style, the colour (its 1.35 shade outside the
+// default style), a colour fade on hover, and the border the style asks for.
+void TQuickScroller::StyleParts() {
+    const TColor face = FStyle == ssDefault ? Color() : ShadePair(Color(), 86).Shade(1.35);
+    for (TCustomQuickBtn* part :
+         {static_cast<TCustomQuickBtn*>(FKnob), static_cast<TCustomQuickBtn*>(FArrowBack),
+          static_cast<TCustomQuickBtn*>(FArrowForward)}) {
+        if (!part) continue;
+        part->SetStyle(FBtnStyle);
+        part->SetColor(face);
+        TTransBtnOptions options = part->Options() & ~(tbShowPressed | tbBorder);
+        if (part != FKnob) options |= tbNoLostFocus | tbBorder;
+        if (FBtnStyle == FS_GolFlat2) {
+            part->SetBorderStyle(TQuickBorderStyle::bsBlack);
+            part->SetFXType(TFXType::FX_None);
+            options |= tbShowPressed;
+        } else {
+            part->SetFXType(TFXType::FX_Color);
+            part->SetFXWhen(FX_OnOver);
+            part->SetFXAttack(96);
+            part->SetFXRelease(48);
+            if (FBtnStyle == FS_VectorTransparent)
+                part->SetBorderStyle(TQuickBorderStyle::bsNone);
+            else if (FBtnStyle == FS_SoberGlass)
+                part->SetBorderStyle(TQuickBorderStyle::bsRoomSingle);
+            else
+                part->SetBorderStyle(Opaque() ? TQuickBorderStyle::bsRoomSingle
+                                              : TQuickBorderStyle::bsMiterSingle);
+            if (FBtnStyle != FS_SoberLight && FBtnStyle != FS_SoberLightFill) options |= tbShowPressed;
+        }
+        part->SetOptions(options);
+        if (part != FKnob) part->SetHighVisibility(HV_Always);
     }
+}
+
+void TQuickScroller::PlaceParts() {
+    if (!FKnob) return;
+    const bool horizontal = FOrientation == trHorizontal;
+    const auto box = [&](int start, int length) {
+        return horizontal ? TRect{start, 0, start + length, Height()}
+                          : TRect{0, start, Width(), start + length};
+    };
+    FKnob->SetBoundsRect(box(FKnobStart, FKnobLength));
+    FKnob->SetVisible(FKnobVisible);
+    std::u16string caption = Text;
+    if (FOptions.Contains(nbShowNumber)) {
+        const std::string n = std::to_string(static_cast<long long>(std::lround(FPosition)));
+        caption.assign(n.begin(), n.end());
+    }
+    FKnob->SetCaption(caption);
+    FArrowBack->SetBoundsRect(box(0, FTrackStart));
+    FArrowForward->SetBoundsRect(box(FTrackStart + FTrackLength, FTrackStart));
+    FArrowBack->SetVisible(FArrowsShown);
+    FArrowForward->SetVisible(FArrowsShown);
 }
 
 void TQuickScroller::Paint() {
     TDIB* dib = QuickCanvas()->DIB;
     if (!dib) return;
     FShade = ShadePair(Color(), 86);
-    const bool opaque = Opaque();
     const bool horizontal = FOrientation == trHorizontal;
-    const auto box = [&](int start, int length, int inset) {
-        return horizontal ? TRect{start, inset, start + length, Height() - inset}
-                          : TRect{inset, start, Width() - inset, start + length};
-    };
     TRect all = Rect(0, 0, Width(), Height());
-    if (opaque && dib->ClipRect(all)) dib->FillRectAlpha(all, ColorToPixel(FShade.Darker), 256);
+    if (Opaque() && dib->ClipRect(all)) dib->FillRectAlpha(all, ColorToPixel(FShade.Darker), 256);
     // A transparent track is a groove line on what lies behind.
     TRect groove = horizontal
                        ? TRect{FTrackStart, Height() / 2 - 1, FTrackStart + FTrackLength, Height() / 2 + 1}
                        : TRect{Width() / 2 - 1, FTrackStart, Width() / 2 + 1, FTrackStart + FTrackLength};
-    if (!opaque && dib->ClipRect(groove)) dib->FillRectAlpha(groove, ColorToPixel(FShade.Darker), 160);
-    const TPixelColor ink = ColorToPixel(FShade.Darker);
-    if (FKnobVisible) {
-        const TRect knob = box(FKnobStart, FKnobLength, 1);
-        PaintFace(*dib, knob, FPressMode == 1 && !FOptions.Contains(nbNotPressed));
-        std::u16string caption = Text;
-        if (FOptions.Contains(nbShowNumber)) {
-            const std::string n = std::to_string(static_cast<long long>(std::lround(FPosition)));
-            caption.assign(n.begin(), n.end());
-        }
-        if (!caption.empty()) {
-            TQuickTextRect tr{static_cast<double>(knob.Left), static_cast<double>(knob.Top),
-                              static_cast<double>(knob.Right), static_cast<double>(knob.Bottom)};
-            const TColor text = QuickFont.Color() == qfCallerColor ? clBlack : QuickFont.Color();
-            DrawQuickText(*dib, QuickFont, caption, tr, GLY_HCENTER | GLY_VCENTER | GLY_CLIP,
-                          TextPixelColor(text), 256);
-        } else if (!FOptions.Contains(nbNoGrip) && FKnobLength > 12) {
-            const int mid = FKnobStart + FKnobLength / 2;
-            for (int g = -3; g <= 3; g += 3) {
-                TRect grip = box(mid + g, 1, 5);
-                if (dib->ClipRect(grip)) dib->FillRectAlpha(grip, ink, 200);
-            }
-        }
-    }
-    if (FArrowsShown) {
-        ResetEngineTransform(*dib); // engine coordinates are this control's
-        const float across = static_cast<float>(horizontal ? Height() : Width());
-        for (int side = 0; side < 2; ++side) {
-            const int start = side == 0 ? 0 : FTrackStart + FTrackLength;
-            PaintFace(*dib, box(start, FTrackStart, 1),
-                      FPressMode == 2 && FArrowDirection == (side == 0 ? -1 : 1));
-            const float along = start + FTrackStart / 2.0f;
-            const float x = horizontal ? along : across / 2;
-            const float y = horizontal ? across / 2 : along;
-            // Pointing outwards: left and right, or up and down.
-            const float angle = static_cast<float>(horizontal ? (side == 0 ? 3.14159265 : 0)
-                                                              : (side == 0 ? 1.5707963 : 4.712389));
-            PaintArrow(*dib, x - 0.5f, y - 0.5f, across * 0.8f, 1.0f, 0, angle, ink, paHalfSize);
-        }
+    if (!Opaque() && dib->ClipRect(groove)) dib->FillRectAlpha(groove, ColorToPixel(FShade.Darker), 160);
+    // A transparent vector knob shows only while the pointer is over it: the track marks its place.
+    if (FKnobVisible && FBtnStyle == FS_VectorTransparent) {
+        TRect knob = horizontal ? TRect{FKnobStart, 2, FKnobStart + FKnobLength, Height() - 2}
+                                : TRect{2, FKnobStart, Width() - 2, FKnobStart + FKnobLength};
+        if (dib->ClipRect(knob)) dib->FillRectAlpha(knob, ColorToPixel(FShade.Lighter), 200);
     }
     PaintBorder(*dib);
+}
+
+TQuickScrollerPart::TQuickScrollerPart(TQuickScroller* scroller) : TQuickBtn(scroller), FScroller(scroller) {
+    SetParent(scroller);
+}
+
+void TQuickScrollerPart::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TQuickBtn::MouseDown(button, shift, x, y);
+    FScroller->MouseDown(button, shift, x + Left(), y + Top());
+}
+
+void TQuickScrollerPart::MouseMove(TShiftState shift, int x, int y) {
+    TQuickBtn::MouseMove(shift, x, y);
+    FScroller->MouseMove(shift, x + Left(), y + Top());
+}
+
+void TQuickScrollerPart::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TQuickBtn::MouseUp(button, shift, x, y);
+    FScroller->MouseUp(button, shift, x + Left(), y + Top());
+}
+
+TQuickScrollerBtn::TQuickScrollerBtn(TQuickScroller* scroller, int direction)
+    : TQuickScrollerPart(scroller), FDirection(direction) {}
+
+void TQuickScrollerBtn::Paint() {
+    TQuickBtn::Paint();
+    TDIB* dib = QuickCanvas()->DIB;
+    if (!dib) return;
+    const bool horizontal = FScroller->Orientation() == trHorizontal;
+    const float across = static_cast<float>(horizontal ? Height() : Width());
+    const double pi = 3.14159265358979;
+    const float angle =
+        static_cast<float>(horizontal ? (FDirection < 0 ? pi : 0) : (FDirection < 0 ? pi / 2 : 3 * pi / 2));
+    ResetEngineTransform(*dib);
+    PaintArrow(*dib, Width() / 2.0f - 0.5f, Height() / 2.0f - 0.5f, across * 0.8f, 1.0f, 0, angle,
+               ColorToPixel(ShadePair(Color(), 86).Darker), paHalfSize);
 }
 
 TNumBar::TNumBar(TComponent* AOwner) : TQuickScroller(AOwner) {

@@ -8,6 +8,7 @@
 // notch) ends with ReleaseInteraction, which starts the throw, the spring-back or the page snap.
 #pragma once
 
+#include "controls/buttons/quick_btn.h"
 #include "controls/frames/btn_frame.h"
 #include "controls/static/quick_bordered_control.h"
 #include "forms/set.h"
@@ -63,6 +64,36 @@ enum class TQuickScrollerStyle {
 using enum TQuickScrollerStyle;
 
 using TSetKnobWidthEvent = TEvent<void(TObject* Sender, int& KnobWidth)>;
+
+class TQuickScroller;
+
+// The knob and the arrows are quick buttons that hand their pointer to the scroller, which does
+// the moving; they only show their state.
+class TQuickScrollerPart : public TQuickBtn {
+public:
+    explicit TQuickScrollerPart(TQuickScroller* scroller);
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    TQuickScroller* FScroller;
+};
+
+class TQuickScrollerHandle : public TQuickScrollerPart {
+public:
+    using TQuickScrollerPart::TQuickScrollerPart;
+};
+
+// An arrow button: it points away from the track.
+class TQuickScrollerBtn : public TQuickScrollerPart {
+public:
+    TQuickScrollerBtn(TQuickScroller* scroller, int direction);
+    void Paint() override;
+
+private:
+    int FDirection;
+};
 
 // Flags of MoveTo.
 inline constexpr int smSmooth = 1;    // may glide
@@ -146,7 +177,11 @@ public:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyUp(std::uint16_t& key, TShiftState shift) override;
 
+    TQuickScrollerHandle* Knob() const { return FKnob; }
+    TQuickScrollerBtn* Arrow(int side) const { return side == 0 ? FArrowBack : FArrowForward; }
+
 protected:
+    friend class TQuickScrollerPart;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -163,7 +198,8 @@ private:
     void StartGlide(double target);
     void Changed();
     void EnsureOnClock();
-    void PaintFace(TDIB& dib, const TRect& r, bool down);
+    void StyleParts();
+    void PlaceParts();
 
     double FMin = 0, FMax = 100, FMoveMin = 0, FMoveMax = 100;
     double FPosition = 0, FTarget = 0, FSelLength = 0;
@@ -191,6 +227,9 @@ private:
     int FGrab = 0;
     int FArrowDirection = 0;
     std::unique_ptr<TQuickTimer> FArrowTimer;
+    TQuickScrollerHandle* FKnob = nullptr; // children, owned by the scroller
+    TQuickScrollerBtn* FArrowBack = nullptr;
+    TQuickScrollerBtn* FArrowForward = nullptr;
     TShadeRecord FShade;
 };
 
