@@ -89,6 +89,7 @@ void TQuickScroller::SetMoveRange(double moveMin, double moveMax) {
 void TQuickScroller::SetOrientation(TTrackBarOrientation value) {
     if (value == FOrientation) return;
     FOrientation = value;
+    StyleParts();
     Layout();
     Invalidate();
 }
@@ -471,6 +472,7 @@ bool TQuickScroller::DoMouseWheel(TShiftState shift, int delta, TPoint mouse_pos
     else
         step = static_cast<double>(delta) * kWheelScrollLines / 120;
     MoveTo(FTarget - step * std::abs(LineSize), true, smSmooth | smNoInertia);
+    if (FArrowsShown && step != 0) (step > 0 ? FArrowBack : FArrowForward)->Pulse(true);
     if (LinkedScroller && LinkedScroller != this)
         LinkedScroller->MoveTo(LinkedScroller->Target() - step * std::abs(LinkedScroller->LineSize), true,
                                smSmooth | smNoInertia);
@@ -510,6 +512,19 @@ void TQuickScroller::StyleParts() {
         }
         part->SetOptions(options);
         if (part != FKnob) part->SetHighVisibility(HV_Always);
+    }
+    // The outer corners of the arrows: arrow points or round ends.
+    const bool horizontal = FOrientation == trHorizontal;
+    const TBtnCornerStyle end = FStyle == ssArrowEnds     ? (horizontal ? BC_Arrow_Out_H : BC_Arrow_Out_V)
+                                : FStyle == ssRoundedEnds ? BC_Rounded_Full
+                                                          : BC_Square;
+    if (FArrowBack && FArrowForward) {
+        FArrowBack->SetAllCorners(BC_Square);
+        FArrowForward->SetAllCorners(BC_Square);
+        FArrowBack->SetCorner(0, end);
+        FArrowBack->SetCorner(horizontal ? 3 : 1, end);
+        FArrowForward->SetCorner(2, end);
+        FArrowForward->SetCorner(horizontal ? 1 : 3, end);
     }
 }
 

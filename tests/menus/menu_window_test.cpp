@@ -367,12 +367,15 @@ TEST_F(MenuWindow, WritesTheGallery) {
         {ssSober, {nbNoGrip}, {10, 70, 290, 87}, 90},
         {ssSimpleOpaque, {nbElastic, nbAutoElastic, nbHideArrows}, {10, 100, 290, 117}, 330},
         {ssDefault, {nbShowNumber}, {10, 130, 290, 149}, 42},
+        {ssArrowEnds, {}, {10, 160, 140, 177}, 50},
+        {ssRoundedEnds, {}, {150, 160, 290, 177}, 50},
         {ssDefault, {}, {295, 10, 312, 190}, 50},
     };
     GuiSettings().FancyAnimations = 2;
     for (const auto& k : kinds) {
         auto* bar = new TNumBar(bars.get());
         bar->SetStyle(k.style);
+        if (k.style == ssArrowEnds || k.style == ssRoundedEnds) bar->SetBtnStyle(FS_Sober);
         bar->SetOptions(k.options);
         if (k.bounds.Width() < k.bounds.Height()) bar->SetOrientation(trVertical);
         bar->SetBoundsRect(k.bounds);
@@ -384,8 +387,8 @@ TEST_F(MenuWindow, WritesTheGallery) {
     GuiSettings().FancyAnimations = 0;
     bars->Show();
     snapshot(Rect(0, 0, 320, 200), 720, 30);
-    DrawQuickTextA(gallery, label, u"scrollers: arrows, none, sober, pulled beyond the end, number, vertical",
-                   720, 10, 0, 0xFFFFFFFF, 256);
+    DrawQuickTextA(gallery, label, u"scrollers: styles, overscroll, number, arrow and round ends", 720, 10, 0,
+                   0xFFFFFFFF, 256);
     bars.reset();
 
     std::filesystem::create_directories(VORNEX_GALLERY_DIR);
