@@ -528,6 +528,11 @@ void TQuickScroller::StyleParts() {
     }
 }
 
+void TQuickScroller::CMColorChanged(TMessage& m) {
+    TQuickBorderedControl::CMColorChanged(m);
+    StyleParts();
+}
+
 void TQuickScroller::PlaceParts() {
     if (!FKnob) return;
     const bool horizontal = FOrientation == trHorizontal;

@@ -182,6 +182,7 @@ public:
 
 protected:
     friend class TQuickScrollerPart;
+    void CMColorChanged(TMessage& m) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -247,3 +247,29 @@ TEST_F(Scroller, KeysAndTheWheel) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST(ScrollerParts, TheKnobAndArrowsFollowTheScrollersLook) {
+    TNumBar bar(nullptr);
+    EXPECT_EQ(bar.BtnStyle(), FS_GolFlat2);
+    EXPECT_EQ(bar.Knob()->Style(), FS_GolFlat2);
+    EXPECT_EQ(bar.Knob()->BorderStyle(), TQuickBorderStyle::bsBlack);
+    EXPECT_TRUE(bar.Knob()->HasOption(tbShowPressed));
+    bar.SetColor(0x00406080);
+    EXPECT_EQ(bar.Knob()->Color(), 0x00406080u);
+    EXPECT_EQ(bar.Arrow(1)->Color(), 0x00406080u);
+    bar.SetStyle(ssSimple); // a shade of the colour outside the default style
+    EXPECT_NE(bar.Knob()->Color(), 0x00406080u);
+    bar.SetBtnStyle(FS_Transparent);
+    EXPECT_EQ(bar.BtnStyle(), FS_VectorTransparent);
+    EXPECT_EQ(bar.Arrow(0)->BorderStyle(), TQuickBorderStyle::bsNone);
+    EXPECT_EQ(bar.Arrow(0)->FXType(), TFXType::FX_Color);
+    EXPECT_TRUE(bar.Arrow(0)->HasOption(tbBorder));
+    bar.SetBtnStyle(FS_SoberLight);
+    EXPECT_FALSE(bar.Knob()->HasOption(tbShowPressed));
+}
+
+} // namespace
