@@ -34,6 +34,14 @@ void TNewMenu::Notification(TComponent* component, TOperation operation) {
     TQuickCustomControl::Notification(component, operation);
 }
 
+void TNewMenu::SetBounds(int left, int top, int width, int height) {
+    const bool resized = width != Width() || height != Height();
+    TQuickCustomControl::SetBounds(left, top, width, height);
+    if (!resized) return;
+    Rebuild(); // the items are as high as the bar
+    if (OnResize) OnResize(this);
+}
+
 void TNewMenu::SetStyle(TNewMenuStyle value) {
     if (value == FStyle) return;
     FStyle = value;

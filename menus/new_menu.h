@@ -29,7 +29,8 @@ public:
     TQuickFont QuickFont;
     // Before an item's menu opens; Sender is the item.
     TNotifyEvent OnPopup;
-    TNotifyEvent OnPaint; // draws the bar with CS_OwnerDraw
+    TNotifyEvent OnPaint;  // draws the bar with CS_OwnerDraw
+    TNotifyEvent OnResize; // the bar changed its size
 
     // The visible top-level items and their rectangles, in client coordinates.
     int ItemCount() const { return static_cast<int>(FItems.size()); }
@@ -44,6 +45,7 @@ public:
     bool SwitchAt(TPoint screen);
 
     void Paint() override;
+    void SetBounds(int left, int top, int width, int height) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
