@@ -608,3 +608,32 @@ TEST_F(MenuWindow, AnimationsFollowFancyAnimations) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace menus_test;
+
+TEST_F(MenuWindow, LeftAndRightMoveAcrossColumnsAtTheSameHeight) {
+    ScreenWithWorkArea(Rect(0, 0, 1200, 300), Rect(0, 0, 1200, 300));
+    AddNumbered(30);
+    std::vector<std::string> seen;
+    int perColumn = 0, columns = 0;
+    OpenAt({10, 10}, [&](Script& s) {
+        s.Then([&] {
+            perColumn = Window(0)->Column(1).First;
+            columns = Window(0)->ColumnCount();
+        });
+        for (int k : {winsys::vk::Down, winsys::vk::Down, winsys::vk::Down, winsys::vk::Right,
+                      winsys::vk::Right, winsys::vk::Left, winsys::vk::Left, winsys::vk::Left})
+            s.Key(k).Then([&] { seen.push_back(Hot()); });
+    });
+    ASSERT_EQ(columns, 3);
+    ASSERT_GT(2 * perColumn + 2, 29); // the last column is short: it has no row 3
+    const auto name = [](int index) { return "Item " + std::to_string(index + 1); };
+    // Row 3 of the next column; the short last column has no row 3 and gives its last item, and
+    // from there the height is that item's: Left goes to row 2 and wraps to the last column.
+    EXPECT_EQ(seen, (std::vector<std::string>{name(0), name(1), name(2), name(perColumn + 2), name(29),
+                                              name(perColumn + 1), name(1), name(29)}));
+}
+
+} // namespace
