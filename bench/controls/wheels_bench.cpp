@@ -13,8 +13,11 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,13 +183,20 @@ void OursSixKnobs(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OursKnob)->Name("ours/editor_knob");
-BENCHMARK(CairoKnob)->Name("cairo/editor_knob");
-BENCHMARK(OursKnobUncached)->Name("ours/editor_knob_cap_redrawn");
-BENCHMARK(OursSixKnobs)->Name("ours/six_editor_knobs");
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // VORNEX_BENCH_ITERATIONS fixes the iteration count, so that instruction counters (callgrind)
+    // see the same work from run to run.
+    const char* fixed = std::getenv("VORNEX_BENCH_ITERATIONS");
+    const int iterations = fixed ? std::atoi(fixed) : 0;
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
+             {"ours/editor_knob", OursKnob},
+             {"cairo/editor_knob", CairoKnob},
+             {"ours/editor_knob_cap_redrawn", OursKnobUncached},
+             {"ours/six_editor_knobs", OursSixKnobs}}) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn);
+        if (iterations > 0) b->Iterations(iterations);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -46,10 +47,6 @@ agg::line_cap_e AggCap(int cap) {
     default:
         return agg::butt_cap;
     }
-}
-
-agg::int8u RampByte(std::uint16_t v) {
-    return static_cast<agg::int8u>(std::min<unsigned>(255, (v + RampScale / 2) / RampScale));
 }
 
 // Device coordinates as the rasteriser may take them: not-a-number becomes 0 and the rest stays
@@ -201,28 +198,39 @@ void BlendSolid(Rasterizer& ras, agg::scanline_p8& sl, agg::rendering_buffer& bu
     ForEachClippedSpan(ras, sl, buffer, x1, y1, x2, y2, blend);
 }
 
-// The ramp as premultiplied colours, in the shape the gradient span generator asks for.
-struct RampColors {
-    std::array<agg::rgba8, RampSize> colors;
-
-    explicit RampColors(const ScanlineEngine::Style& style) {
+// The ramp (straight colours times RampScale, B G R A as in a pixel) as premultiplied pixels: each
+// channel rounded to a byte, then premultiplied with the usual rounding (alpha 0 and 255 exact), or,
+// for ramps marked premultiplied, kept within alpha. Plain loops over whole arrays, so they vectorise.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+RampPixels(const RampEntry* ramp, bool premultiplied, std::uint32_t* __restrict out) {
+    static_assert(sizeof(RampEntry) == 8);
+    std::uint16_t channels[4 * RampSize];
+    std::uint8_t bytes[4 * RampSize];
+    std::memcpy(channels, ramp, sizeof channels);
+    for (int i = 0; i < 4 * RampSize; ++i)
+        bytes[i] = static_cast<std::uint8_t>(std::min(255, (channels[i] + RampScale / 2) / RampScale));
+    std::memcpy(out, bytes, sizeof bytes);
+    if (premultiplied) {
         for (int i = 0; i < RampSize; ++i) {
-            const RampEntry& e = style.ramp[static_cast<std::size_t>(i)];
-            agg::rgba8 c(RampByte(e.R), RampByte(e.G), RampByte(e.B), RampByte(e.A));
-            if (style.premultipliedRamp) {
-                c.r = std::min(c.r, c.a);
-                c.g = std::min(c.g, c.a);
-                c.b = std::min(c.b, c.a);
-            } else {
-                c.premultiply();
-            }
-            colors[static_cast<std::size_t>(i)] = c;
-            packed[static_cast<std::size_t>(i)] = Pack(c);
-            opaque = opaque && c.a == 255;
+            const std::uint32_t a = out[i] >> 24;
+            const std::uint32_t b = std::min(out[i] & 0xFFu, a), g = std::min(out[i] >> 8 & 0xFFu, a),
+                                r = std::min(out[i] >> 16 & 0xFFu, a);
+            out[i] = b | g << 8 | r << 16 | a << 24;
         }
+        return;
     }
-    static unsigned size() { return RampSize; }
-    const agg::rgba8& operator[](unsigned i) const { return colors[i]; }
+    for (int i = 0; i < RampSize; ++i) {
+        const std::uint32_t a = out[i] >> 24;
+        out[i] = (MulBytes(out[i] & 0x00FFFFFFu, a) & 0x00FFFFFFu) | a << 24;
+    }
+}
+
+// The ramp as premultiplied pixels.
+struct RampColors {
+    explicit RampColors(const ScanlineEngine::Style& style) {
+        RampPixels(style.ramp.data(), style.premultipliedRamp, packed.data());
+        opaque = std::all_of(packed.begin(), packed.end(), [](std::uint32_t c) { return c >= 0xFF000000u; });
+    }
     std::array<std::uint32_t, RampSize> packed;
     bool opaque = true;
 };
@@ -246,6 +254,73 @@ struct GradientShape {
         }
         return d;
     }
+};
+
+// The ramp index of a radial distance d (gradient subpixels): floor((d - d1) * RampSize / dd) clamped
+// to the ramp, with the division taken as a multiplication by 1 / dd. For integer n, (n + 0.5) / dd
+// stays at least 0.5 / dd from the next integer, far beyond the product's rounding error. d is
+// clamped to [d1, d2] first, which keeps the product small and gives the same clamped index.
+inline int RadialIndex(int d, int d1, int d2, double inverse) {
+    d = std::min(std::max(d, d1), d2) - d1;
+    return std::min(static_cast<int>((static_cast<double>(d) * RampSize + 0.5) * inverse), RampSize - 1);
+}
+
+// Gradient coordinates come with 8 subpixel bits, the distance is taken with 4.
+constexpr int GradientDown = 4;
+static_assert(GradientDown ==
+              int{agg::span_interpolator_linear<>::subpixel_shift} - int{agg::gradient_subpixel_shift});
+
+// A padded radial span whose gradient coordinates step by whole subpixels (gx0 + i * sx, gy0 + i * sy,
+// 8 subpixel bits): no dependence between pixels, so it vectorises.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+RadialRow(std::uint32_t* __restrict span, const std::uint32_t* __restrict ramp, int gx0, int sx, int gy0,
+          int sy, unsigned len, int d1, int d2, double inverse) {
+    for (unsigned i = 0; i < len; ++i) {
+        const int gx = (gx0 + static_cast<int>(i) * sx) >> GradientDown;
+        const int gy = (gy0 + static_cast<int>(i) * sy) >> GradientDown;
+        const int d = static_cast<int>(std::sqrt(double(gx) * gx + double(gy) * gy));
+        span[i] = ramp[RadialIndex(d, d1, d2, inverse)];
+    }
+}
+
+// Radial gradients, pixel for pixel as the generic gradient span generator with the linear
+// interpolator (8 subpixel bits, 4 for the gradient) computes them, but straight into pixels.
+class RadialSpans {
+public:
+    RadialSpans(const ScanlineEngine::Style& style, const RampColors& colors)
+        : colors_(colors), m_(style.toGradient), shape_{true, style.spread} {
+        constexpr double Subpixel = int{agg::gradient_subpixel_scale};
+        d1_ = agg::iround(style.d1 * Subpixel);
+        d2_ = agg::iround(style.d2 * Subpixel);
+        inverse_ = 1.0 / std::max(1, d2_ - d1_);
+    }
+    void operator()(std::uint32_t* span, int x, int y, unsigned len) const {
+        // The span's ends in gradient space, as the interpolator takes them.
+        constexpr double Subpixel = int{agg::span_interpolator_linear<>::subpixel_scale};
+        double x1 = x + 0.5, y1 = y + 0.5, x2 = x1 + len, y2 = y1;
+        m_.transform(&x1, &y1);
+        m_.transform(&x2, &y2);
+        const int gx1 = agg::iround(x1 * Subpixel), gy1 = agg::iround(y1 * Subpixel);
+        const int dx = agg::iround(x2 * Subpixel) - gx1, dy = agg::iround(y2 * Subpixel) - gy1;
+        const int n = static_cast<int>(len);
+        if (shape_.spread == SpreadPad && dx % n == 0 && dy % n == 0) {
+            // The interpolator's steps are then exactly dx / n and dy / n.
+            RadialRow(span, colors_.packed.data(), gx1, dx / n, gy1, dy / n, len, d1_, d2_, inverse_);
+            return;
+        }
+        agg::dda2_line_interpolator ix(gx1, gx1 + dx, n), iy(gy1, gy1 + dy, n);
+        for (unsigned i = 0; i < len; ++i, ++ix, ++iy) {
+            const int d = shape_.calculate(ix.y() >> GradientDown, iy.y() >> GradientDown, d2_);
+            span[i] = colors_.packed[static_cast<std::size_t>(RadialIndex(d, d1_, d2_, inverse_))];
+        }
+    }
+
+private:
+    const RampColors& colors_;
+    agg::trans_affine m_;
+    GradientShape shape_;
+    int d1_ = 0, d2_ = 1;
+    double inverse_ = 1;
 };
 
 // Linear gradients: the ramp position runs linearly along a scanline, so it is stepped instead of
@@ -511,19 +586,8 @@ void ScanlineEngine::RenderWith(Style& style) {
                    colors.opaque, LinearSpans(style, colors));
         return;
     }
-    using Interpolator = agg::span_interpolator_linear<>;
-    GradientShape shape{true, style.spread};
-    Interpolator interpolator(style.toGradient);
-    agg::span_gradient<agg::rgba8, Interpolator, GradientShape, RampColors> radial(
-        interpolator, shape, colors, style.d1, style.d2);
-    std::vector<agg::rgba8> generated;
-    auto gen = [&](std::uint32_t* out, int x, int y, unsigned len) {
-        if (generated.size() < len) generated.resize(len);
-        radial.generate(generated.data(), x, y, len);
-        for (unsigned i = 0; i < len; ++i) out[i] = Pack(generated[i]);
-    };
     BlendSpans(rasterizer_, packedScanline_, buffer_, spanColours_, clipX1_, clipY1_, clipX2_, clipY2_,
-               colors.opaque, gen);
+               colors.opaque, RadialSpans(style, colors));
 }
 
 void ScanlineEngine::DrawPath(int mode) {
