@@ -363,6 +363,33 @@ TEST_F(EngineTest, RadialGradientOfTheLineStyleWithRatio) {
     EXPECT_EQ(EngineCanvas::Blue(c.At(30, 27)), 0);
 }
 
+TEST_F(EngineTest, RadialGradientIndexesTheRampByTheSixteenthPixelDistance) {
+    // Entry i is grey i: each pixel shows the index it took. The index is the distance from the
+    // centre in 1/16 pixel (taken from the pixel centre in 1/256 pixel) over the radius in 1/16
+    // pixel, times 256, rounded down and padded; exact at every boundary between two entries, for
+    // any radius.
+    constexpr int W = 48, H = 44;
+    const double cx = 21.3, cy = 20.6;
+    int mismatches = 0;
+    for (int r16 = 40; r16 <= 400; r16 += 3) {
+        EngineCanvas c(lib_, W, H);
+        FillRamp(c.engine->GradientRamp(vexaline::GradientFill, vexaline::SpreadPad, 0), 0, 255);
+        c.engine->RadialGradient(cx, cy, r16 / 16.0, 0, 1, vexaline::GradientFill);
+        Square(c.engine, 0, 0, W, H);
+        c.engine->DrawPath(vexaline::DrawFill);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const int gx = static_cast<int>(std::lround((x + 0.5 - cx) * 256)) >> 4;
+                const int gy = static_cast<int>(std::lround((y + 0.5 - cy) * 256)) >> 4;
+                const int d = static_cast<int>(std::sqrt(double(gx) * gx + double(gy) * gy));
+                if (EngineCanvas::Blue(c.At(x, y)) != std::min(255, d * 256 / r16)) ++mismatches;
+            }
+        }
+        EXPECT_EQ(EngineCanvas::Blue(c.At(0, 0)), 255); // beyond the radius: the last entry
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(EngineTest, RampOfAnUnknownTargetIsNull) {
     EngineCanvas c(lib_, 4, 4);
     EXPECT_EQ(c.engine->GradientRamp(2, 0, 0), nullptr);
