@@ -5,6 +5,7 @@
 // Run from the optimised build, headless: DISPLAY= build/bench/wheels_bench
 #include "bench/vector/ratio_reporter.h"
 #include "controls/wheels/vector_wheel.h"
+#include "controls/wheels/vector_wheel_painter.h"
 #include "forms/canvas.h"
 #include "render/dib.h"
 #include "tests/controls/wheels/editor_knobs.h"
@@ -74,6 +75,26 @@ void OursKnobUncached(benchmark::State& state) {
         w->SetCapColor(step++ % 2 ? 5064767 : 5064766); // a new cap each time
         dib.FillRectAlpha(dib.Bounds(), kBack, 256);
         PaintAt(w, dib, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A redraw while the FX level moves (300 ms attack, 900 ms release of a press): the painter is run
+// as Paint runs it, at levels strictly between 0 and 1, so the cap is drawn straight into the
+// bitmap (no cache). The colours stay those at rest; their cost does not depend on them.
+void OursKnobDuringFX(benchmark::State& state) {
+    Knobs knobs;
+    TVectorWheel* w = knobs.wheels[0];
+    TDIB dib(36, 36, 32, true);
+    int step = 0;
+    for (auto _ : state) {
+        w->SetValue(20000 + (step % 64) * 300);
+        dib.FillRectAlpha(dib.Bounds(), kBack, 256);
+        w->QuickCanvas()->Attach(&dib);
+        TVectorWheelPainter painter(*w, &dib);
+        painter.F = static_cast<float>(step++ % 63 + 1) / 64;
+        painter.Run();
+        w->QuickCanvas()->Detach();
         benchmark::ClobberMemory();
     }
 }
@@ -193,6 +214,7 @@ int main(int argc, char** argv) {
              {"ours/editor_knob", OursKnob},
              {"cairo/editor_knob", CairoKnob},
              {"ours/editor_knob_cap_redrawn", OursKnobUncached},
+             {"ours/editor_knob_during_fx", OursKnobDuringFX},
              {"ours/six_editor_knobs", OursSixKnobs}}) {
         benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn);
         if (iterations > 0) b->Iterations(iterations);
