@@ -668,3 +668,75 @@ TEST_F(PopupLoop, ATouchOnANoCloseItemKeepsTheMenuOpen) {
 }
 
 } // namespace
+
+TEST_F(PopupLoop, TheReleaseFlagHoldsWhereTheWindowWasMovedUnderThePointer) {
+    AddNumbered(6);
+    // A control in the corner of the screen: the window is pushed back under the press point.
+    auto corner = MakeOwned<TForm>(nullptr);
+    corner->SetBounds(1600, 800, 320, 280);
+    auto* opener = new Opener(corner.get(), journal, "opener");
+    opener->SetBounds(0, 0, 320, 280);
+    opener->SetParent(corner.get());
+    opener->Menu = menu.get();
+    corner->Show();
+    Pump();
+    const TPoint press{1900, 1000};
+    const struct {
+        int dy;
+        bool activates;
+    } cases[] = {{1, false}, {6, false}, {-17, true}};
+    for (const auto& c : cases) {
+        journal.lines.clear();
+        Script script(clock);
+        std::string hot, state = "closed"; // the steps stop with the menu
+        script.Move(TPoint{press.X, press.Y + c.dy})
+            .Then([&] { hot = Hot(); })
+            .Press(false, Button::Right)
+            .Then([&] { state = TQuickPopupMenu::AnyOpen() ? "open" : "closed"; })
+            .Key(vk::Escape);
+        clock.advance_ms(1000);
+        hl::inject_mouse_move(press);
+        hl::inject_button(Button::Right, true);
+        Pump();
+        Pump();
+        EXPECT_NE(hot, "(none)") << c.dy; // the pointer is over an item
+        EXPECT_EQ(state, c.activates ? "closed" : "open") << c.dy;
+        if (c.activates) {
+            EXPECT_EQ(journal.lines, (std::vector<std::string>{"opener down", "menu closed", "popup returned",
+                                                               "click " + hot}));
+        }
+    }
+}
+
+TEST_F(PopupLoop, ARadioGroupStartsOnItsCheckedItemAndLeavesOtherGroupsAlone) {
+    std::vector<TQuickMenuItem*> items = AddNumbered(4);
+    for (TQuickMenuItem* item : items) {
+        item->SetRadioItem(true);
+        item->SetGroupIndex(1);
+        item->AutoCheck = true;
+    }
+    items[3]->SetGroupIndex(2);
+    items[3]->SetChecked(true);
+    items[1]->SetChecked(true);
+    const struct {
+        std::vector<int> keys;
+        std::vector<std::string> journal;
+        std::vector<bool> checked;
+    } cases[] = {
+        {{vk::Return}, {"menu closed"}, {false, true, false, true}}, // already checked: no click
+        {{vk::Down, vk::Return}, {"menu closed", "click Item 3 checked"}, {false, false, true, true}},
+        {{vk::Down, vk::Down, vk::Return},
+         {"menu closed", "click Item 1 checked"},
+         {true, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        journal.lines.clear();
+        Script script(clock);
+        for (int k : c.keys) script.Key(k);
+        menu->Popup(100, 100);
+        Pump();
+        EXPECT_FALSE(script.RanOut);
+        EXPECT_EQ(journal.lines, c.journal) << c.keys.size();
+        for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->Checked(), c.checked[i]) << i;
+    }
+}
