@@ -158,10 +158,8 @@ private:
 
 // The long name from the information record the instance points to.
 std::string long_name(const PluginInstance& instance) {
-    const uint8_t* info = PluginLibrary::info_bytes(instance);
-    const char* name = nullptr;
-    if (info) std::memcpy(&name, info + 4, sizeof name);
-    return name ? name : "the plug-in";
+    const std::string name = instance.long_name();
+    return name.empty() ? "the plug-in" : name;
 }
 
 void Session::create() {
@@ -200,15 +198,15 @@ void Session::print_outputs(double seconds) {
 }
 
 std::string Session::param_label(int32_t index) {
-    const std::string name = readable_name(current().query_name(0, index));
+    const std::string name = readable_name(current().query_name(qsParamName, index));
     return name.empty() ? "parameter " + std::to_string(index) : name;
 }
 
 void Session::print_params() {
     const PluginInstance& instance = current();
-    for (int i = 0; i < 10; ++i)
+    for (int32_t i = 0; i < instance.param_count(); ++i)
         out_ << "  " << i << "  " << std::left << std::setw(14) << param_label(i) << std::right
-             << std::setw(6) << instance.param_value(i, 0, 2) << "\n";
+             << std::setw(6) << instance.param_value(i, 0, pfGet) << "\n";
 }
 
 void Session::play(double seconds, bool real_time) {
@@ -280,14 +278,15 @@ void Session::run(const std::vector<std::string>& words) {
             if (n >= slots_.size()) throw UsageError("no instance " + std::to_string(n));
             current_ = n;
         } else if (command == "names") {
-            for (int p = 0; p < 10; ++p)
-                out_ << "  param " << p << "  " << current().query_name(0, p) << "\n";
-            for (int o = 0; o < 2; ++o) out_ << "  output " << o << " " << current().query_name(7, o) << "\n";
+            for (int32_t p = 0; p < current().param_count(); ++p)
+                out_ << "  param " << p << "  " << current().query_name(qsParamName, p) << "\n";
+            for (int32_t o = 0; o < current().output_count(); ++o)
+                out_ << "  output " << o << " " << current().query_name(qsOutputName, o) << "\n";
         } else if (command == "params") {
             print_params();
         } else if (command == "get") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
-            out_ << param_label(p) << " = " << current().param_value(p, 0, 2) << "\n";
+            out_ << param_label(p) << " = " << current().param_value(p, 0, pfGet) << "\n";
         } else if (command == "set" && i < words.size() && is_joystick_setting(words[i])) {
             const std::string name = words[i++];
             JoystickChoice choice = slots_.empty() ? options_.joystick : slots_.at(current_)->joystick;
@@ -297,7 +296,7 @@ void Session::run(const std::vector<std::string>& words) {
         } else if (command == "set") {
             const auto p = static_cast<int32_t>(to_number(next("parameter")));
             const auto v = static_cast<int32_t>(to_number(next("value")));
-            const auto flags = has_next_number() ? static_cast<int32_t>(to_number(next("flags"))) : 1;
+            const auto flags = has_next_number() ? static_cast<int32_t>(to_number(next("flags"))) : pfSet;
             const int32_t result = current().param_value(p, v, flags);
             out_ << param_label(p) << " = " << result << "\n";
         } else if (command == "cmd") {
@@ -312,7 +311,7 @@ void Session::run(const std::vector<std::string>& words) {
                 throw UsageError("tempo must be positive");
             send_tempo(current(), tempo_);
         } else if (command == "reset") {
-            current().host_command(2, 0, 0);
+            current().host_command(hcResetMotion, 0, 0);
         } else if (command == "tick") {
             const auto n = to_number(next("tick count"));
             if (n < 0) throw UsageError("negative tick count");
@@ -340,8 +339,8 @@ void Session::demo() {
          << "The point starts in the bottom-left corner; its target goes to the top-right corner\n"
          << "(X Level 65536, Y Level 65536). Outputs X and Y (0..65536) every " << options_.print_every_ms
          << " ms of host time:\n";
-    current().param_value(0, 65536, 1);
-    current().param_value(4, 65536, 1);
+    current().param_value(piXLevel, ScaledRange, pfSet);
+    current().param_value(piYLevel, ScaledRange, pfSet);
     play(2.0, !options_.fast);
     save(options_.state_file);
 
@@ -349,8 +348,8 @@ void Session::demo() {
     create();
     load(options_.state_file);
     bool same = true;
-    for (int p = 0; p < 10; ++p)
-        same = same && slots_[first]->instance.param_value(p, 0, 2) == current().param_value(p, 0, 2);
+    for (int32_t p = 0; p < current().param_count(); ++p)
+        same = same && slots_[first]->instance.param_value(p, 0, pfGet) == current().param_value(p, 0, pfGet);
     out_ << "reloaded into a new instance; parameters " << (same ? "match" : "DIFFER") << ":\n";
     print_params();
     if (!same) throw std::runtime_error("reloaded parameters differ");

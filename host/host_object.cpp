@@ -22,7 +22,7 @@ intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, in
     case hdPathManager:
         return path_manager_token();
     default:
-        return 0; // menu items (18) end at once: this host offers none
+        return 0; // menu items (hdMenuItem) end at once: this host offers none
     }
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "plugin/binary_interface.h"
 
 namespace host {
 

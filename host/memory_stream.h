@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "plugin/binary_interface.h"
 
 namespace host {
 

@@ -12,18 +12,6 @@
 namespace host {
 
 namespace {
-// Slot positions of the plug-in object's table.
-enum Slot {
-    DestroyPlugin = 0,
-    HostCommand = 1,
-    EmptyHook = 2,
-    SaveLoadState = 3,
-    QueryName = 4,
-    HostEvent = 5,
-    ParamValue = 6,
-    TickStep = 14,
-};
-
 // Larger than any name the interface has; the plug-in writes a zero-terminated text into it.
 constexpr size_t NameBufferSize = 256;
 } // namespace
@@ -39,39 +27,39 @@ PluginInstance& PluginInstance::operator=(PluginInstance&& other) noexcept {
 
 void PluginInstance::destroy() {
     if (!object_) return;
-    call<void>(DestroyPlugin);
+    call<void>(psDestroyPlugin);
     object_ = nullptr;
 }
 
 intptr_t PluginInstance::host_command(int32_t code, intptr_t index, intptr_t value) const {
-    return call<intptr_t>(HostCommand, code, index, value);
+    return call<intptr_t>(psHostCommand, code, index, value);
 }
 
 void PluginInstance::empty_hook() const {
-    call<void>(EmptyHook);
+    call<void>(psEmptyHook);
 }
 
 void PluginInstance::save_load_state(TPlugStream& stream, bool save) const {
-    call<void>(SaveLoadState, &stream, static_cast<int32_t>(save ? 1 : 0));
+    call<void>(psSaveLoadState, &stream, static_cast<int32_t>(save ? 1 : 0));
 }
 
 std::string PluginInstance::query_name(int32_t section, int32_t index) const {
     char buffer[NameBufferSize] = {};
-    call<void>(QueryName, section, index, intptr_t{0}, static_cast<char*>(buffer));
+    call<void>(psQueryName, section, index, intptr_t{0}, static_cast<char*>(buffer));
     buffer[NameBufferSize - 1] = 0;
     return buffer;
 }
 
 intptr_t PluginInstance::host_event(int32_t event, int32_t value) const {
-    return call<intptr_t>(HostEvent, event, value);
+    return call<intptr_t>(psHostEvent, event, value);
 }
 
 int32_t PluginInstance::param_value(int32_t index, int32_t value, int32_t flags) const {
-    return call<int32_t>(ParamValue, index, value, flags);
+    return call<int32_t>(psParamValue, index, value, flags);
 }
 
 void PluginInstance::tick_step() const {
-    call<void>(TickStep);
+    call<void>(psTickStep);
 }
 
 intptr_t PluginInstance::call_slot(int slot) const {
@@ -103,6 +91,21 @@ bool PluginLibrary::open(const std::string& path) {
     pump_ = reinterpret_cast<int (*)(int)>(dlsym(handle_, "winsys_pump"));
     error_.clear();
     return true;
+}
+
+int32_t PluginInstance::info_int(size_t offset) const {
+    const auto* record = static_cast<const uint8_t*>(info());
+    if (!record) return 0;
+    int32_t value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+std::string PluginInstance::long_name() const {
+    const auto* record = static_cast<const uint8_t*>(info());
+    const char* name = nullptr;
+    if (record) std::memcpy(&name, record + irLongName, sizeof name);
+    return name ? name : std::string();
 }
 
 PluginInstance PluginLibrary::create(HostObject& host, intptr_t tag) const {

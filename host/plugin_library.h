@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/host_interface.h"
+#include "plugin/binary_interface.h"
 #include "plugin/vornex_plug.h"
 
 namespace host {
@@ -32,16 +32,22 @@ public:
         __builtin_memcpy(&value, static_cast<const uint8_t*>(object_) + offset, sizeof value);
         return value;
     }
-    intptr_t tag() const { return field<intptr_t>(8); }
-    const void* info() const { return field<const void*>(16); }
-    uintptr_t editor_handle() const { return field<uintptr_t>(24); }
-    const void* host() const { return field<const void*>(168); }
+    intptr_t tag() const { return field<intptr_t>(poHostTag); }
+    const void* info() const { return field<const void*>(poInfo); }
+    uintptr_t editor_handle() const { return field<uintptr_t>(poEditorHandle); }
+    const void* host() const { return field<const void*>(poHost); }
+
+    // What the information record says (0 or empty without a record).
+    int32_t info_int(size_t offset) const;
+    int32_t param_count() const { return info_int(irNumParams); }
+    int32_t output_count() const { return info_int(irNumOutputs); }
+    std::string long_name() const;
 
     void destroy();
     intptr_t host_command(int32_t code, intptr_t index, intptr_t value) const;
     void empty_hook() const;
     void save_load_state(TPlugStream& stream, bool save) const;
-    // Section 0: parameter names; 7: output names. Empty when the plug-in wrote nothing.
+    // Section qsParamName or qsOutputName. Empty when the plug-in wrote nothing.
     std::string query_name(int32_t section, int32_t index) const;
     intptr_t host_event(int32_t event, int32_t value) const;
     int32_t param_value(int32_t index, int32_t value, int32_t flags) const;

@@ -8,8 +8,8 @@
 namespace host {
 
 void send_tempo(const PluginInstance& instance, const Tempo& tempo) {
-    TimingRecord record{tempo.beats_per_minute, tempo.ticks_per_quarter, 0};
-    instance.host_command(14, 0, reinterpret_cast<intptr_t>(&record));
+    TTimingRecord record{tempo.beats_per_minute, tempo.ticks_per_quarter, 0};
+    instance.host_command(hcTiming, 0, reinterpret_cast<intptr_t>(&record));
 }
 
 void Ticker::start(const Tempo& tempo, uint64_t ticks, bool real_time,

@@ -21,15 +21,7 @@ struct Tempo {
     double ticks_per_second() const { return beats_per_minute / 60.0 * ticks_per_quarter; }
 };
 
-// What command 14 points to: the plug-in reads the ticks per quarter note at byte 8.
-struct TimingRecord {
-    double beats_per_minute;
-    int32_t ticks_per_quarter;
-    int32_t reserved;
-};
-static_assert(offsetof(TimingRecord, ticks_per_quarter) == 8);
-
-// Tells the instance the tempo (command 14).
+// Tells the instance the tempo (command hcTiming).
 void send_tempo(const PluginInstance& instance, const Tempo& tempo);
 
 class Ticker {

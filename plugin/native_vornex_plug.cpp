@@ -89,7 +89,7 @@ intptr_t TNativeVornexPlug::HostCommand(int32_t Code, intptr_t Index, intptr_t V
 }
 
 intptr_t TNativeVornexPlug::HostEvent(int32_t Event, int32_t Value) noexcept {
-    if (Event == 1) FEventValue = Value;
+    if (Event == heEventValue) FEventValue = Value;
     return 0;
 }
 

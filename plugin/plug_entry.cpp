@@ -1,5 +1,5 @@
 // The library's only export: the host calls it once per instance.
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 
 extern "C" __attribute__((visibility("default"))) TVornexPlug* CreatePlugInstance(TVornexHost* Host,
                                                                                   intptr_t Tag) {

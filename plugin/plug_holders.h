@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "plugin/binary_interface.h"
+
 class TNativeVornexPlug;
 
 // Keeps the pointer the host hands out for its path manager.
@@ -20,13 +22,13 @@ struct TRegisteredSideIO {
     intptr_t HostData = 0;
 };
 
-// Side inputs or outputs an instance registered with the host; kind 0 and 1 map to host codes 72
-// and 73.
+// Side inputs or outputs an instance registered with the host; kind 0 and 1 map to host codes
+// hdSideList0 and hdSideList1.
 class TRegisteredSideIOList {
 public:
     TRegisteredSideIOList(TNativeVornexPlug* Owner, int32_t Kind)
-        : FOwner(Owner), FKind(Kind), FHostCode(Kind == 0   ? 72
-                                                : Kind == 1 ? 73
+        : FOwner(Owner), FKind(Kind), FHostCode(Kind == 0   ? hdSideList0
+                                                : Kind == 1 ? hdSideList1
                                                             : -1) {}
 
     TNativeVornexPlug* Owner() const { return FOwner; }

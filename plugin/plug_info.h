@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "plugin/binary_interface.h"
+
 #pragma pack(push, 1)
 struct TPlugInfo {
     int32_t InterfaceVersion;
@@ -18,7 +20,7 @@ struct TPlugInfo {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(TPlugInfo) == 160);
+static_assert(sizeof(TPlugInfo) == irSize);
 
 // The X-Y controller's record, a constant of the library.
 extern const TPlugInfo VornexXYInfo;

@@ -6,29 +6,8 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "plugin/binary_interface.h"
 #include "plugin/plug_info.h"
-
-// Flags of ParamValue.
-enum : int32_t {
-    pfSet = 0x01,
-    pfGet = 0x02,
-    pfHint = 0x04,
-    pfEditor = 0x10,
-    pfScaled = 0x20,
-};
-
-// Codes a host sends through HostCommand.
-enum : int32_t {
-    hcEditor = 0,
-    hcRedrawFlags = 1,
-    hcResetMotion = 2,
-    hcEditorGeometry = 5,
-    hcNoEffect = 12,
-    hcTiming = 14,
-    hcPopupNavigation = 23,
-    hcPreview = 35,
-};
 
 class TVornexPlug {
 public:
@@ -53,11 +32,11 @@ public:
     virtual intptr_t Unused18() noexcept;
     virtual intptr_t Unused19() noexcept;
 
-    intptr_t FHostTag = 0;            // 8
-    const TPlugInfo* FInfo = nullptr; // 16
-    uintptr_t FEditorHandle = 0;      // 24
-    uint8_t FReserved[136] = {};      // 32, never touched
-    TVornexHost* FHost = nullptr;     // 168
+    intptr_t FHostTag = 0;                       // 8
+    const TPlugInfo* FInfo = nullptr;            // 16
+    uintptr_t FEditorHandle = 0;                 // 24
+    uint8_t FReserved[poHost - poReserved] = {}; // 32, never touched
+    TVornexHost* FHost = nullptr;                // 168
 
 protected:
     TVornexPlug() = default;
@@ -66,7 +45,7 @@ protected:
     TVornexPlug& operator=(const TVornexPlug&) = delete;
 };
 
-static_assert(sizeof(TVornexPlug) == 176);
+static_assert(sizeof(TVornexPlug) == poSize);
 
 // Runs Body and turns anything it throws into Fallback: nothing thrown may reach the host.
 template <class R, class F>

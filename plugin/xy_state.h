@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/host_interface.h"
+#include "plugin/binary_interface.h"
 #include "plugin/param_wheels.h"
 
 struct TXYStateBlock {

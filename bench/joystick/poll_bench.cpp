@@ -9,7 +9,7 @@
 #include "host/host_object.h"
 #include "host/memory_stream.h"
 #include "joystick/joy_engine.h"
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 #include "tests/support/virtual_joystick.h"
 #include "timers/quick_timer.h"
 

@@ -6,7 +6,7 @@
 
 #include "host/host_object.h"
 #include "host/memory_stream.h"
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "forms/application.h"
 #include "host/host_object.h"
 #include "joystick/joy_engine.h"
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 #include "timers/quick_timer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "menu_fixture.h"
 
 #include "host/host_object.h"
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 
 #include <thread>
 

@@ -18,7 +18,7 @@
 #include "host/memory_stream.h"
 #include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 #include "plugin/xy_state.h"
 #include "tests/support/virtual_joystick.h"
 #include "text/font_aliases.h"

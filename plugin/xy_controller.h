@@ -1,5 +1,6 @@
-// The X-Y controller: ten parameters, a point that glides towards the Level target on each host
-// tick, and two outputs computed from its position through Min, Max and Tension per axis.
+// The X-Y controller, the plug-in class proper: ten parameters, a point that glides towards the
+// Level target on each host tick, and two outputs computed from its position through Min, Max and
+// Tension per axis.
 //
 // Threads: TickStep runs on the host's tick thread; parameters, commands and state arrive on the
 // window thread. Every field both sides touch is a relaxed atomic (one word each, no lock); the

@@ -1,4 +1,4 @@
-#include "plugin/test_plug.h"
+#include "plugin/xy_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr auto Relaxed = std::memory_order_relaxed;
-constexpr double LevelScale = 65536.0;
+constexpr double LevelScale = ScaledRange;
 
 void CopyName(char* Buffer, const std::string& Name) {
     std::memcpy(Buffer, Name.c_str(), Name.size() + 1);
@@ -65,7 +65,7 @@ intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Val
         FEditorClosed.store(Value == 0, Relaxed);
         break;
     case hcRedrawFlags:
-        FSuppressRedraw.store((Value & 0x10) != 0, Relaxed);
+        FSuppressRedraw.store((Value & rfSuppressRedraw) != 0, Relaxed);
         break;
     case hcResetMotion:
         for (int axis = 0; axis < 2; ++axis) {
@@ -89,7 +89,7 @@ intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Val
         const auto* record = reinterpret_cast<const uint8_t*>(Value);
         if (!record) break;
         int32_t ticks;
-        std::memcpy(&ticks, record + 8, sizeof ticks);
+        std::memcpy(&ticks, record + offsetof(TTimingRecord, TicksPerQuarter), sizeof ticks);
         // A tick count of zero or less would turn every step into infinity or NaN.
         if (ticks <= 0) break;
         FTicksPerQuarter.store(ticks, Relaxed);
@@ -105,9 +105,9 @@ intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Val
 void TTestPlug::QueryName(int32_t Section, int32_t Index, intptr_t Value, char* Buffer) noexcept {
     GuardHostEntry([&] {
         if (!Buffer) return;
-        if (Section == 0 && Index >= 0 && Index < NumParams)
+        if (Section == qsParamName && Index >= 0 && Index < NumParams)
             CopyName(Buffer, utf16_to_utf8(ParamName(Index)));
-        if (Section == 7 && (Index == 0 || Index == 1)) CopyName(Buffer, Index == 0 ? "X" : "Y");
+        if (Section == qsOutputName && (Index == 0 || Index == 1)) CopyName(Buffer, Index == 0 ? "X" : "Y");
     });
 }
 
