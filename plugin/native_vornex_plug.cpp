@@ -1,58 +1,30 @@
 #include "plugin/native_vornex_plug.h"
 
 #include <cmath>
+#include <utility>
 
 #include "forms/application.h"
 #include "forms/control.h"
 #include "forms/form.h"
 #include "forms/win_control.h"
 #include "menus/quick_popup_menu.h"
-#include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
 #include "timers/anim_timer.h"
 #include "util/utf.h"
 #include "winsys/window.h"
 
-namespace {
-
-void RemoveFrom(TQuickList& List, TNativeVornexPlug* Plug) {
-    for (int32_t i = List.IndexOf(Plug); i >= 0; i = List.IndexOf(Plug)) List.Delete(i);
-}
-
-TNotifyEvent HintWatcher() {
-    return TNotifyEvent(&PlugHelper(), &TPlugHelper::WatchHint);
-}
-
-// Off both lists; the hint watcher stops with the last open editor.
-void LeaveLiveList(TNativeVornexPlug* Plug) {
-    TPlugHelper& helper = PlugHelper();
-    RemoveFrom(helper.FOpenList, Plug);
-    if (helper.FOpenList.Count() == 0) AnimRemoveCallback(HintWatcher());
-    RemoveFrom(helper.FLiveList, Plug);
-}
-
-} // namespace
-
 TNativeVornexPlug::TNativeVornexPlug(TVornexHost* Host, intptr_t Tag) {
-    TPlugHelper& helper = PlugHelper();
-    try {
-        StartPlugFramework();
-        FHostTag = Tag;
-        FHost = Host;
-        Dispatch(hdCreated, 0, 0);
+    // Should anything below throw, the members made so far go, the live entry last.
+    FHostTag = Tag;
+    FHost = Host;
+    Dispatch(hdCreated, 0, 0);
 
-        helper.FLiveList.Add(this);
-        if (Application) Application->MainFormOnTaskBar = true;
-        helper.FHostMainWindow = static_cast<uintptr_t>(Dispatch(hdMainWindow, 0, 0));
-        helper.HookApplication();
-        if (Application) Application->SetHandle(static_cast<winsys::Wnd>(FHost ? FHost->FMainWindow : 0));
-        CreateOwnedObjects();
-    } catch (...) {
-        // No destructor runs for a half-made base: undo here what the destructor would.
-        LeaveLiveList(this);
-        if (helper.FLiveList.Count() == 0) StopPlugFramework();
-        throw;
-    }
+    TPlugHelper& helper = PlugHelper();
+    FLiveEntry = helper.Add(this);
+    if (Application) Application->MainFormOnTaskBar = true;
+    helper.AdoptHostWindows(static_cast<uintptr_t>(Dispatch(hdMainWindow, 0, 0)),
+                            static_cast<winsys::Wnd>(FHost ? FHost->FMainWindow : 0));
+    CreateOwnedObjects();
 }
 
 void TNativeVornexPlug::CreateOwnedObjects() {
@@ -69,15 +41,15 @@ TNativeVornexPlug::~TNativeVornexPlug() {
     // The clock forgets the instance first and the live list goes before the owned objects, so
     // nothing reaches a half-freed instance.
     AnimRemoveAllOf(this);
-    LeaveLiveList(this);
+    FLiveEntry.Leave();
     FSampleRateContext.reset();
-    SetEditorForm(nullptr);
+    FEditorForm.reset();
     FMemoryBlock.reset();
     FMemoryBlockSize = 0;
     FPathManager.reset();
     FSideList0.reset();
     FSideList1.reset();
-    if (PlugHelper().FLiveList.Count() == 0) StopPlugFramework();
+    // FLiveEntry goes last and stops the services with the last instance.
 }
 
 void TNativeVornexPlug::DestroyPlugin() noexcept {
@@ -112,16 +84,13 @@ intptr_t TNativeVornexPlug::FrameworkCommand(int32_t Code, intptr_t Index, intpt
 void TNativeVornexPlug::EditorShown(bool Shown) {
     // Embedding the panel into the host's window and setting the editor handle belong to the
     // editor form.
-    TPlugHelper& helper = PlugHelper();
     const TNotifyEvent idle(this, &TNativeVornexPlug::IdleTick);
     if (Shown) {
-        if (helper.FOpenList.Count() == 0) AnimAddCallback(HintWatcher());
-        if (helper.FOpenList.IndexOf(this) < 0) helper.FOpenList.Add(this);
+        PlugHelper().EditorShown(this, true);
         AnimAddCallback(idle);
     } else {
         if (!FKeepIdle) AnimRemoveCallback(idle);
-        RemoveFrom(helper.FOpenList, this);
-        if (helper.FOpenList.Count() == 0) AnimRemoveCallback(HintWatcher());
+        PlugHelper().EditorShown(this, false);
     }
 }
 
@@ -129,16 +98,18 @@ void TNativeVornexPlug::IdleTick(TObject*) {
     GuiIdle();
 }
 
-void TNativeVornexPlug::SetEditorForm(TCustomForm* Form) {
-    if (Form == FEditorForm) return;
-    TCustomForm* old = FEditorForm;
-    FEditorForm = Form;
-    if (old) TComponent::Free(old);
+void TNativeVornexPlug::SetEditorForm(TOwned<TCustomForm> Form) {
+    if (Form.get() == FEditorForm.get()) {
+        (void)Form.release(); // the form already held: still held once
+        return;
+    }
+    // The new form is in place before the old one goes, so that nothing freed is reachable.
+    const TOwned<TCustomForm> old = std::exchange(FEditorForm, std::move(Form));
 }
 
 bool TNativeVornexPlug::EditorContains(const TControl* Control) const {
     if (!Control) return false;
-    if (FEditorForm && Control->Owner() == FEditorForm) return true;
+    if (FEditorForm && Control->Owner() == FEditorForm.get()) return true;
     if (FEditorHandle == 0) return false;
     const TWinControl* holder = dynamic_cast<const TWinControl*>(Control);
     if (!holder) holder = Control->Parent();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "forms/component.h"
+#include "plugin/plug_helper.h"
 #include "plugin/plug_holders.h"
 #include "plugin/vornex_plug.h"
 
@@ -35,8 +37,8 @@ public:
     void ShowParamValueHint(int32_t Value, int32_t Maximum);
 
     // The editor form, owned from here on (the previous one is freed).
-    void SetEditorForm(TCustomForm* Form);
-    TCustomForm* EditorForm() const { return FEditorForm; }
+    void SetEditorForm(TOwned<TCustomForm> Form);
+    TCustomForm* EditorForm() const { return FEditorForm.get(); }
     // Whether the control belongs to this instance's editor: owned by the editor form, or its
     // window (its parent's, for a control without one) is the editor window or inside it.
     bool EditorContains(const TControl* Control) const;
@@ -72,7 +74,10 @@ private:
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
 
-    TCustomForm* FEditorForm = nullptr;
+    // First, so that it goes last: the services stop after everything else is freed, and a
+    // construction cut short leaves the live list by it.
+    TPlugHelper::TLiveEntry FLiveEntry;
+    TOwned<TCustomForm> FEditorForm;
     std::unique_ptr<TAudioRenderer> FSampleRateContext;
     std::unique_ptr<uint8_t[]> FMemoryBlock;
     int32_t FMemoryBlockSize = 0;

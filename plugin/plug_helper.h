@@ -1,13 +1,23 @@
-// What all instances of the library share: the host's main window, the live instances and those
-// whose editor is shown, and the application hooks that serve them (main-window query, hint
-// router, idle handler, hint watcher). Lives from library load to unload; touched only on the
-// thread that owns the windows.
+// The library's registry of instances, one per library: the live instances in creation order,
+// those whose editor is shown, the host's main window, and the window-side services that serve
+// them (display metrics, font aliases, cursors, the animation clock, the application's hooks and
+// the hint watcher).
+//
+// The registry's own operations own the services: Add starts them with the first live instance,
+// and the entry it hands back stops them when the last one goes; EditorShown puts the hint
+// watcher on the animation clock with the first shown editor and takes it off with the last.
+// Starting with the first instance and stopping with the last keeps that work on the thread that
+// creates the instances and owns the windows, with the framework's own objects alive; the
+// library's constructor or destructor would run it inside the loader, on whatever thread loads or
+// unloads the library, before or after the framework's own statics exist.
+//
+// Everything here runs on the thread that owns the windows.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "util/quick_list.h"
 #include "winsys/types.h"
 
 class TNativeVornexPlug;
@@ -15,15 +25,48 @@ class TObject;
 
 class TPlugHelper {
 public:
-    uintptr_t FHostMainWindow = 0;
-    TQuickList FLiveList{true};    // TNativeVornexPlug*, in creation order
-    TQuickList FOpenList{true};    // TNativeVornexPlug* whose editor is shown
-    std::u16string FLibraryFolder; // folder of the library's own file, with a trailing "/"
+    // An instance's place in the live list. Moving it hands the place on; destroying it leaves
+    // both lists (if Leave did not) and, when no instance is left, stops the services.
+    class TLiveEntry {
+    public:
+        TLiveEntry() = default;
+        TLiveEntry(TLiveEntry&& Other) noexcept;
+        TLiveEntry& operator=(TLiveEntry&& Other) noexcept;
+        ~TLiveEntry() { Release(); }
 
-    // The application answers its main-window query with FHostMainWindow, routes its hint
-    // changes here and runs the idle handler; Unhook takes back only what is still ours.
-    void HookApplication();
-    void UnhookApplication();
+        // Off the live and open lists now; the services stay until the entry goes, so that an
+        // instance can free what it owns with them running.
+        void Leave();
+
+    private:
+        friend class TPlugHelper;
+        TLiveEntry(TPlugHelper* Helper, TNativeVornexPlug* Plug) : FHelper(Helper), FPlug(Plug) {}
+        void Release() noexcept;
+
+        TPlugHelper* FHelper = nullptr;
+        TNativeVornexPlug* FPlug = nullptr;
+    };
+
+    explicit TPlugHelper(std::u16string LibraryFolder) : FLibraryFolder(std::move(LibraryFolder)) {}
+    TPlugHelper(const TPlugHelper&) = delete;
+    TPlugHelper& operator=(const TPlugHelper&) = delete;
+
+    // Appends the instance to the live list, starting the services when it is the first. Should
+    // the start throw, the returned entry's undo has already run and nothing stays listed.
+    [[nodiscard]] TLiveEntry Add(TNativeVornexPlug* Plug);
+    // The editor of Plug was shown or hidden: the open list (listed once) and the hint watcher.
+    void EditorShown(TNativeVornexPlug* Plug, bool Shown);
+    // The host's main window answers the application's main-window query; the application's
+    // hint changes go to the router and its idle step to the idle handler; the application's
+    // window becomes AppWindow.
+    void AdoptHostWindows(uintptr_t HostMainWindow, winsys::Wnd AppWindow);
+
+    const std::vector<TNativeVornexPlug*>& LiveInstances() const { return FLive; }
+    const std::vector<TNativeVornexPlug*>& OpenInstances() const { return FOpen; }
+    uintptr_t HostMainWindow() const { return FHostMainWindow; }
+    // Folder of the library's own file, with a trailing "/".
+    const std::u16string& LibraryFolder() const { return FLibraryFolder; }
+    bool ServicesRunning() const { return FServicesRunning; }
 
     // Clock callback while any editor is shown: the control under the mouse sets the hint.
     void WatchHint(TObject* Sender);
@@ -33,12 +76,18 @@ public:
     void ApplicationIdle(TObject* Sender, bool& Done);
     void MainWindowQuery(winsys::Wnd& Handle);
 
-    TNativeVornexPlug* LiveInstance(int32_t Index) const {
-        return static_cast<TNativeVornexPlug*>(FLiveList[Index]);
-    }
-    TNativeVornexPlug* OpenInstance(int32_t Index) const {
-        return static_cast<TNativeVornexPlug*>(FOpenList[Index]);
-    }
+private:
+    void Leave(TNativeVornexPlug* Plug);
+    void StartServices();
+    void StopServices() noexcept;
+    void UnhookApplication();
+
+    std::vector<TNativeVornexPlug*> FLive; // in creation order
+    std::vector<TNativeVornexPlug*> FOpen; // whose editor is shown, in the order shown
+    uintptr_t FHostMainWindow = 0;
+    std::u16string FLibraryFolder;
+    bool FServicesRunning = false;
 };
 
+// The library's one registry, from load to unload.
 TPlugHelper& PlugHelper();

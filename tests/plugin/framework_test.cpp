@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "display/display_setup.h"
@@ -16,7 +17,6 @@
 #include "forms/screen.h"
 #include "host/host_object.h"
 #include "host/memory_stream.h"
-#include "plugin/plug_framework.h"
 #include "plugin/plug_helper.h"
 #include "plugin/xy_controller.h"
 #include "plugin/xy_state.h"
@@ -40,12 +40,6 @@ struct Instance {
     TTestPlug* plug;
 };
 
-std::vector<TNativeVornexPlug*> Items(const TQuickList& list) {
-    std::vector<TNativeVornexPlug*> items;
-    for (int32_t i = 0; i < list.Count(); ++i) items.push_back(static_cast<TNativeVornexPlug*>(list[i]));
-    return items;
-}
-
 // Whether the clock holds the callback: adding it again answers 2. A probe that did add it takes
 // it out again before anything can run it.
 bool OnClock(const TNotifyEvent& callback) {
@@ -62,13 +56,13 @@ TNotifyEvent IdleOf(TNativeVornexPlug* plug) {
 }
 
 TEST(Framework, ServicesLiveFromTheFirstInstanceToTheLast) {
-    ASSERT_EQ(PlugHelper().FLiveList.Count(), 0);
-    EXPECT_FALSE(PlugFrameworkRunning());
+    ASSERT_EQ(PlugHelper().LiveInstances().size(), 0u);
+    EXPECT_FALSE(PlugHelper().ServicesRunning());
     const winsys::Cursor platformArrow = Screen->Cursors(crArrow);
     host::HostObject host(0x4242);
     {
         Instance a(host, 1);
-        EXPECT_TRUE(PlugFrameworkRunning());
+        EXPECT_TRUE(PlugHelper().ServicesRunning());
         ASSERT_NE(FindFontAlias("P_Normal"), nullptr);
         const winsys::Cursor drawnArrow = Screen->Cursors(crArrow);
         EXPECT_NE(drawnArrow, platformArrow);
@@ -76,11 +70,11 @@ TEST(Framework, ServicesLiveFromTheFirstInstanceToTheLast) {
             Instance b(host, 2);
             EXPECT_EQ(Screen->Cursors(crArrow), drawnArrow); // started once
         }
-        EXPECT_TRUE(PlugFrameworkRunning());
+        EXPECT_TRUE(PlugHelper().ServicesRunning());
         EXPECT_NE(FindFontAlias("P_Normal"), nullptr);
         EXPECT_TRUE(Application->OnIdle.IsBoundTo(&PlugHelper()));
     }
-    EXPECT_FALSE(PlugFrameworkRunning());
+    EXPECT_FALSE(PlugHelper().ServicesRunning());
     EXPECT_EQ(FindFontAlias("P_Normal"), nullptr);
     EXPECT_EQ(Screen->Cursors(crArrow), platformArrow);
     EXPECT_FALSE(Application->OnIdle);
@@ -174,8 +168,8 @@ protected:
         controls[0]->SetHint(u"A|Alpha long");
         controls[1]->SetHint(u"B|Beta long");
         controls[2]->SetHint(u"Stray without bar");
-        (*a)->SetEditorForm(forms[0]);
-        (*b)->SetEditorForm(forms[1]);
+        (*a)->SetEditorForm(TOwned<TCustomForm>(forms[0]));
+        (*b)->SetEditorForm(TOwned<TCustomForm>(forms[1]));
         Application->ProcessMessages();
     }
     void TearDown() override {
@@ -278,16 +272,20 @@ TEST_F(HintRouting, AControlInsideTheEditorWindowCounts) {
 
 TEST(Framework, LiveListInCreationOrder) {
     host::HostObject host;
-    const auto before = PlugHelper().FLiveList.Count();
+    const auto before = PlugHelper().LiveInstances().size();
     {
         Instance a(host, 1), b(host, 2), c(host, 3);
-        EXPECT_EQ(PlugHelper().FLiveList.Count(), before + 3);
-        EXPECT_EQ(Items(PlugHelper().FLiveList), (std::vector<TNativeVornexPlug*>{a.plug, b.plug, c.plug}));
+        EXPECT_EQ(PlugHelper().LiveInstances().size(), before + 3);
+        EXPECT_EQ(PlugHelper().LiveInstances(), (std::vector<TNativeVornexPlug*>{a.plug, b.plug, c.plug}));
         b.plug->DestroyPlugin();
         b.plug = nullptr;
-        EXPECT_EQ(Items(PlugHelper().FLiveList), (std::vector<TNativeVornexPlug*>{a.plug, c.plug}));
+        EXPECT_EQ(PlugHelper().LiveInstances(), (std::vector<TNativeVornexPlug*>{a.plug, c.plug}));
     }
-    EXPECT_EQ(PlugHelper().FLiveList.Count(), before);
+    EXPECT_EQ(PlugHelper().LiveInstances().size(), before);
+}
+
+int32_t LiveCount() {
+    return static_cast<int32_t>(PlugHelper().LiveInstances().size());
 }
 
 // A host that notes, for each request, whether the instance was already in the live list.
@@ -303,7 +301,7 @@ public:
     int32_t live_before = 0;
 
     intptr_t HostDispatch(intptr_t Tag, int32_t Code, intptr_t Index, intptr_t Value) override {
-        steps.push_back({Tag, Code, Index, Value, PlugHelper().FLiveList.Count() - live_before});
+        steps.push_back({Tag, Code, Index, Value, LiveCount() - live_before});
         return 0;
     }
     void ParamChanged(intptr_t, int32_t, int32_t) override {}
@@ -315,7 +313,7 @@ public:
 
 TEST(Framework, CreationSequence) {
     SequenceHost host;
-    host.live_before = PlugHelper().FLiveList.Count();
+    host.live_before = LiveCount();
     TVornexPlug* plug = NewXYController(&host, 77);
     ASSERT_NE(plug, nullptr);
     // 13 comes before the instance is listed, everything after it sees the instance listed.
@@ -325,9 +323,48 @@ TEST(Framework, CreationSequence) {
     for (const auto& s : host.steps) seen.push_back({s.tag, s.code, s.index, s.value, s.live});
     EXPECT_EQ(seen, expected);
     plug->DestroyPlugin();
-    EXPECT_EQ(PlugHelper().FLiveList.Count(), host.live_before);
+    EXPECT_EQ(LiveCount(), host.live_before);
     // Destruction asks nothing of the host.
     EXPECT_EQ(host.steps.size(), expected.size());
+}
+
+// A host that throws when asked for one code, as a faulty host might.
+class ThrowingHost final : public TVornexHost {
+public:
+    explicit ThrowingHost(int32_t code) : code_(code) {}
+    intptr_t HostDispatch(intptr_t, int32_t Code, intptr_t, intptr_t) override {
+        if (Code == code_) throw std::runtime_error("host fault");
+        return 0;
+    }
+    void ParamChanged(intptr_t, int32_t, int32_t) override {}
+    void HintMessage(intptr_t, const char*) override {}
+    void LockState(intptr_t) override {}
+    void UnlockState(intptr_t) override {}
+    void OutputValue(intptr_t, intptr_t, intptr_t) override {}
+
+private:
+    int32_t code_;
+};
+
+TEST(Framework, ACreationCutShortLeavesNothingBehind) {
+    // Before the listing, just after it, while the owned objects are made, and in the
+    // controller's own step: no instance, nothing listed, and the services that the first
+    // instance started are stopped again.
+    for (int32_t code : {hdCreated, hdMainWindow, hdHostText, hdControllerReady}) {
+        ThrowingHost host(code);
+        EXPECT_EQ(NewXYController(&host, 5), nullptr) << code;
+        EXPECT_TRUE(PlugHelper().LiveInstances().empty()) << code;
+        EXPECT_FALSE(PlugHelper().ServicesRunning()) << code;
+        EXPECT_EQ(FindFontAlias("P_Normal"), nullptr) << code;
+        EXPECT_FALSE(Application->OnIdle) << code;
+    }
+    // With another instance alive, the services stay for it.
+    host::HostObject good;
+    Instance keep(good, 1);
+    ThrowingHost host(hdHostText);
+    EXPECT_EQ(NewXYController(&host, 5), nullptr);
+    EXPECT_EQ(PlugHelper().LiveInstances(), (std::vector<TNativeVornexPlug*>{keep.plug}));
+    EXPECT_TRUE(PlugHelper().ServicesRunning());
 }
 
 TEST(Framework, OpenListFollowsTheEditorCommand) {
@@ -336,18 +373,18 @@ TEST(Framework, OpenListFollowsTheEditorCommand) {
     a->HostCommand(0, 0, 0x1234);
     b->HostCommand(0, 0, 0x5678);
     a->HostCommand(0, 0, 0x1234); // shown twice, listed once
-    EXPECT_EQ(Items(PlugHelper().FOpenList), (std::vector<TNativeVornexPlug*>{a.plug, b.plug}));
+    EXPECT_EQ(PlugHelper().OpenInstances(), (std::vector<TNativeVornexPlug*>{a.plug, b.plug}));
     a->HostCommand(0, 0, 0);
-    EXPECT_EQ(Items(PlugHelper().FOpenList), (std::vector<TNativeVornexPlug*>{b.plug}));
+    EXPECT_EQ(PlugHelper().OpenInstances(), (std::vector<TNativeVornexPlug*>{b.plug}));
     b.plug->DestroyPlugin(); // an instance destroyed with its editor shown leaves the list
     b.plug = nullptr;
-    EXPECT_EQ(PlugHelper().FOpenList.Count(), 0);
+    EXPECT_EQ(PlugHelper().OpenInstances().size(), 0u);
 }
 
 TEST(Framework, KeepsWhatTheHostHandsOut) {
     host::HostObject host(0x777, "Zweiundvierzig \xC3\xBC");
     Instance a(host);
-    EXPECT_EQ(PlugHelper().FHostMainWindow, 0x777u);
+    EXPECT_EQ(PlugHelper().HostMainWindow(), 0x777u);
     EXPECT_EQ(a->HostText(), u"Zweiundvierzig \u00FC");
     EXPECT_EQ(a->PathManager().HostPointer(), host.path_manager_token());
     EXPECT_EQ(a->SideList(0).Kind(), 0);
