@@ -1,9 +1,7 @@
 #include "render/vector_engine.h"
 
-#include "plugin/shared_paths.h"
+#include "loader/vexaline_binding.h"
 #include "render/dib.h"
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <memory>
@@ -11,16 +9,6 @@
 namespace {
 
 std::atomic<double> gDisplayDensity{96.0};
-
-vexaline::CreateInstanceFn EngineFactory() {
-    // Loaded once and kept for the life of the process, as engines may outlive any one surface.
-    static const vexaline::CreateInstanceFn factory = []() -> vexaline::CreateInstanceFn {
-        void* module = LoadSharedLibrary(u"vexaline.dll", true);
-        if (module == nullptr) return nullptr;
-        return reinterpret_cast<vexaline::CreateInstanceFn>(dlsym(module, "AggCreateInstance"));
-    }();
-    return factory;
-}
 
 struct EngineDeleter {
     void operator()(vexaline::Engine* e) const { e->Destroy(); }
@@ -49,10 +37,6 @@ private:
 
 } // namespace
 
-bool VectorEngineAvailable() {
-    return EngineFactory() != nullptr;
-}
-
 void SetEngineDisplayDensity(double truePPI) {
     gDisplayDensity.store(truePPI, std::memory_order_relaxed);
 }
@@ -66,7 +50,7 @@ vexaline::Engine* Engine(TDIB& dib) {
     if (dib.BitCount() != 32 || dib.GetEmpty()) return nullptr;
     dib.Unshare();
     if (auto* link = dynamic_cast<TVectorEngineLink*>(dib.EngineLink())) return link->Get();
-    vexaline::CreateInstanceFn create = EngineFactory();
+    vexaline::CreateInstanceFn create = VexalineFactory();
     vexaline::Engine* engine = create != nullptr ? create() : nullptr;
     if (engine == nullptr) return nullptr;
     auto link = std::make_unique<TVectorEngineLink>(engine);

@@ -1,11 +1,12 @@
-// The vector engine bound to a surface. The engine comes from the vexaline companion library,
-// loaded on first use; each 32-bit surface gets its own engine when it first draws a path, attached
-// to its pixel memory with the surface's clip as clip box and the drawing origin as transform. The
-// surface reports clip and origin changes, and drops the engine when its memory changes; the next
-// use makes a new one.
+// The vector engine bound to a surface. The engine comes from the vexaline companion library
+// (loader/vexaline_binding.h); each 32-bit surface gets its own engine when it first draws a path,
+// attached to its pixel memory with the surface's clip as clip box and the drawing origin as
+// transform. The surface reports clip and origin changes, and drops the engine when its memory
+// changes; the next use makes a new one.
 #pragma once
 
 #include "companions/vexaline/vexaline.h"
+#include "loader/vexaline_binding.h"
 
 #include <cstdint>
 
@@ -28,6 +29,3 @@ void SetEngineDisplayDensity(double truePPI);
 // The detail factor for a density: 192 / (ppi * 2/3) above 144 pixels per inch, else 0 (keep the
 // engine's own).
 double EngineDetailForDensity(double truePPI);
-
-// True when the engine library could be loaded (it is looked for once per process).
-bool VectorEngineAvailable();

@@ -1,6 +1,6 @@
 #include "text/font_files.h"
 
-#include "text/glyphorra_binding.h"
+#include "loader/glyphorra_binding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "text/quick_font.h"
 
 #include "forms/font.h"
+#include "loader/glyphorra_binding.h"
 #include "text/font_aliases.h"
 #include "text/font_files.h"
-#include "text/glyphorra_binding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "timers/anim_timer.h"
 
 #include "display/gui_settings.h"
-#include "text/glyphorra_binding.h"
+#include "loader/glyphorra_binding.h"
 #include "winsys/clock.h"
 #include "winsys/queue.h"
 #include "winsys/screen.h"

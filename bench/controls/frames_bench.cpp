@@ -5,9 +5,9 @@
 #include "bench/vector/ratio_reporter.h"
 #include "controls/frames/btn_frame.h"
 #include "controls/static/vector_gradient.h"
+#include "loader/glyphorra_binding.h"
 #include "render/dib.h"
 #include "render/vector_engine.h"
-#include "text/glyphorra_binding.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

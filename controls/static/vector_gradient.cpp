@@ -1,7 +1,7 @@
 #include "controls/static/vector_gradient.h"
 
+#include "loader/glyphorra_binding.h"
 #include "render/dib.h"
-#include "text/glyphorra_binding.h"
 
 #include <algorithm>
 #include <cmath>

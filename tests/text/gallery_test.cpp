@@ -1,9 +1,9 @@
 // Writes gallery/text.png: every alias at scales 1, 1.5 and 2, the filters, weights, slants,
 // alignments and ellipses, the glyph font's symbols and every cursor on light and dark ground.
 #include "display/cursors.h"
+#include "loader/glyphorra_binding.h"
 #include "render/dib.h"
 #include "text/font_aliases.h"
-#include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
 #include "text/quick_text.h"
 

@@ -1,6 +1,6 @@
 #include "forms/font.h"
+#include "loader/glyphorra_binding.h"
 #include "text/font_aliases.h"
-#include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "loader/glyphorra_binding.h"
 #include "render/dib.h"
 #include "text/font_aliases.h"
-#include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
 #include "text/quick_text.h"
 #include "timers/anim_timer.h"

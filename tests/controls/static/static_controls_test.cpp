@@ -5,7 +5,7 @@
 #include "controls/static/vector_bevel.h"
 #include "controls/static/vector_gradient.h"
 #include "forms/canvas.h"
-#include "text/glyphorra_binding.h"
+#include "loader/glyphorra_binding.h"
 #include "text/quick_font.h"
 
 #include "tests/controls/controls_fixture.h"

@@ -3,8 +3,8 @@
 #include "controls/static/quick_label.h"
 #include "controls/static/vector_bevel.h"
 #include "controls/static/vector_gradient.h"
+#include "loader/glyphorra_binding.h"
 #include "render/dib.h"
-#include "text/glyphorra_binding.h"
 #include "text/quick_font.h"
 
 #include <gtest/gtest.h>

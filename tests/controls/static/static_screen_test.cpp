@@ -5,7 +5,7 @@
 #include "controls/static/quick_paint_box.h"
 #include "controls/static/vector_bevel.h"
 #include "controls/static/vector_gradient.h"
-#include "text/glyphorra_binding.h"
+#include "loader/glyphorra_binding.h"
 #include "text/quick_font.h"
 #include "util/colour.h"
 

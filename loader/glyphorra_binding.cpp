@@ -1,6 +1,6 @@
-#include "text/glyphorra_binding.h"
+#include "loader/glyphorra_binding.h"
 
-#include "plugin/shared_paths.h"
+#include "loader/shared_paths.h"
 #include "winsys/dialogs.h"
 
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "plugin/shared_paths.h"
+#include "loader/shared_paths.h"
 
 #include "util/paths.h"
 #include "util/registry.h"

@@ -1,4 +1,4 @@
-#include "plugin/shared_paths.h"
+#include "loader/shared_paths.h"
 
 #include "tests/support/temp_registry.h"
 #include "util/utf.h"
