@@ -6,6 +6,7 @@
 #include "render/dib.h"
 #include "text/quick_font.h"
 #include "text/quick_text.h"
+#include "util/int_math.h"
 #include "winsys/cursor.h"
 
 #include <cmath>
@@ -25,10 +26,6 @@ constexpr std::int32_t kOwnCodes[14] = {67, 68, 69, 70, 0, 86, 109, 87, 81, 82, 
 bool InstallsUnder(std::int32_t number) {
     return Screen && number >= std::numeric_limits<TCursor>::min() &&
            number <= std::numeric_limits<TCursor>::max();
-}
-
-std::int32_t RoundHalfEven(double v) {
-    return static_cast<std::int32_t>(std::nearbyint(v));
 }
 
 } // namespace
@@ -81,10 +78,10 @@ TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* fon
     TQuickTextRect box{0, 0, 1048576, 1048576};
     DrawQuickText(probe, f, glyph, box, GLY_MEASURE, 0xFF000000, 256);
     if (box.Right <= box.Left || !f.CachedFont()) return {};
-    const std::int32_t x0 = RoundHalfEven(-box.Left + 0.5) + s;
-    const std::int32_t y0 = RoundHalfEven(-box.Top + 0.5) + s;
-    const std::int32_t w = RoundHalfEven(box.Right + 0.5) + x0 + 4 * s;
-    const std::int32_t h = RoundHalfEven(box.Bottom + 0.5) + y0 + 4 * s;
+    const std::int32_t x0 = Round(-box.Left + 0.5) + s;
+    const std::int32_t y0 = Round(-box.Top + 0.5) + s;
+    const std::int32_t w = Round(box.Right + 0.5) + x0 + 4 * s;
+    const std::int32_t h = Round(box.Bottom + 0.5) + y0 + 4 * s;
     const std::int32_t n = (std::max(w, h) + 15) / 16 * 16;
     if (n <= 0 || n > 1024) return {};
 

@@ -63,10 +63,6 @@ void WriteHeader(TDIBSharedImage& image) {
 
 } // namespace
 
-std::int32_t RoundEven(double v) {
-    return static_cast<std::int32_t>(std::nearbyint(v));
-}
-
 const std::array<float, 257>& PowerTable14() {
     static const std::array<float, 257> table = [] {
         std::array<float, 257> t{};

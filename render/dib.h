@@ -430,5 +430,3 @@ inline std::uint32_t SourceOverPixel(std::uint32_t s, std::uint32_t d) {
 // (i / 256)^1.4 * 255 for i = 0..256.
 const std::array<float, 257>& PowerTable14();
 
-// Round to nearest with halves to even, as the platform's float-to-integer conversion does.
-std::int32_t RoundEven(double v);

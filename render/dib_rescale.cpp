@@ -1,6 +1,7 @@
 // Resizing: Rescale (whole image or strip frame by frame), StretchTo and depth conversion.
 #include "render/dib.h"
 #include "render/resample.h"
+#include "util/int_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,9 +74,9 @@ void TDIB::Rescale(double fx, double fy, std::uint32_t flags) {
                                          : resample::TKernel::Lanczos;
     const std::int32_t frames = std::max(RescaleFrameCount(), 1);
     const std::int32_t frameWidth = frames > 1 ? RescaleFrameWidth() : FWidth;
-    const std::int32_t newFrameWidth = std::max(RoundEven(frameWidth * fx), 1);
+    const std::int32_t newFrameWidth = std::max(Round(frameWidth * fx), 1);
     const std::int64_t wantWidth = static_cast<std::int64_t>(newFrameWidth) * frames;
-    const std::int32_t newHeight = std::max(RoundEven(FHeight * fy), 1);
+    const std::int32_t newHeight = std::max(Round(FHeight * fy), 1);
     if (wantWidth > std::numeric_limits<std::int32_t>::max()) throw EOutOfResources("DIB cannot be made");
     const std::int32_t newWidth = static_cast<std::int32_t>(wantWidth);
 

@@ -1,5 +1,6 @@
 // Image strips: frame geometry, density scaling and drawing by draw mode.
 #include "render/dib.h"
+#include "util/int_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,14 @@ void TDIBmp::SetOWCount(std::int32_t count) {
 
 // A count of 0 would divide by zero; it reads as a single frame.
 std::int32_t TDIBmp::FrameWidth() const {
-    if (FOWCount > 0) return RoundEven(static_cast<double>(Width()) / FOWCount + 0.49999997);
+    if (FOWCount > 0) return Round(static_cast<double>(Width()) / FOWCount + 0.49999997);
     if (FOWCount < 0) return -FOWCount;
     return Width();
 }
 
 std::int32_t TDIBmp::FrameStart(std::int32_t frame) const {
     if (frame <= 0) return -frame;
-    if (FOWCount > 0) return RoundEven(static_cast<double>(frame) * Width() / FOWCount + 0.49999997);
+    if (FOWCount > 0) return Round(static_cast<double>(frame) * Width() / FOWCount + 0.49999997);
     if (FOWCount < 0) return frame * -FOWCount;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "render/pixel_box.h"
 
 #include "render/dib.h"
+#include "util/int_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,9 @@ bool ShapePixelBox(const TDIB& dib, double minX, double minY, double maxX, doubl
         return false;
     const TRect clip = dib.GetClip();
     auto lo = [](double v, std::int32_t limit) {
-        return std::max(limit, RoundEven(std::clamp(v, -Far, Far)) + 1);
+        return std::max(limit, Round(std::clamp(v, -Far, Far)) + 1);
     };
-    auto hi = [](double v, std::int32_t limit) {
-        return std::min(limit, RoundEven(std::clamp(v, -Far, Far)));
-    };
+    auto hi = [](double v, std::int32_t limit) { return std::min(limit, Round(std::clamp(v, -Far, Far))); };
     box = TRect{lo(minX, clip.Left), lo(minY, clip.Top), hi(maxX, clip.Right), hi(maxY, clip.Bottom)};
     return box.Left < box.Right && box.Top < box.Bottom;
 }

@@ -2,6 +2,7 @@
 
 #include "render/dib.h"
 #include "render/disc_aa.h"
+#include "util/int_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,8 @@ struct EdgeSpan {
 
 EdgeSpan Span(float a, float b, const std::array<std::int32_t, 257>& table) {
     constexpr double Limit = 1 << 22; // keeps e * 256 inside the integer range
-    const std::int32_t va = RoundEven(std::clamp(double(a), -Limit, Limit) * 256 - 0.49999997);
-    const std::int32_t vb = RoundEven(std::clamp(double(b), -Limit, Limit) * 256 - 0.49999997);
+    const std::int32_t va = Round(std::clamp(double(a), -Limit, Limit) * 256 - 0.49999997);
+    const std::int32_t vb = Round(std::clamp(double(b), -Limit, Limit) * 256 - 0.49999997);
     EdgeSpan s;
     s.lo = va >> 8;
     s.hi = vb >> 8;

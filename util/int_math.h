@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <numbers>
 
-// Nearest integer, halves to even (the framework's rounding).
+// Nearest integer, halves to even (the framework's rounding, and the platform's float-to-integer
+// conversion): the one rounding helper of the system.
 inline std::int32_t Round(double x) {
     return static_cast<std::int32_t>(std::lrint(x));
 }
