@@ -85,7 +85,7 @@ TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* fon
     const std::int32_t n = (std::max(w, h) + 15) / 16 * 16;
     if (n <= 0 || n > 1024) return {};
 
-    TDIB* dib = TDIB::ScratchSurface(n, n, true);
+    const TScratchLease dib = TDIB::ScratchSurface(n, n, true);
     dib->ResetClip();
     dib->Unshare();
     // The whole image is cleared: scratch surfaces keep what was drawn before.
@@ -110,7 +110,6 @@ TCursorImage RenderCursorImage(std::int32_t code, TColor colour, TQuickFont* fon
     for (std::int32_t y = 0; y < n; ++y)
         std::memcpy(&image.Pixels[static_cast<std::size_t>(y) * n], dib->ScanLine(y),
                     static_cast<std::size_t>(n) * 4);
-    TDIB::ReleaseScratch(dib);
     return image;
 }
 

@@ -21,9 +21,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDIB;
+class TScratchLease;
 namespace winsys {
 struct PixelTarget;
 }
@@ -164,11 +166,11 @@ public:
     void SetWidth(std::int32_t width) { SetSize(width, FHeight, FBitCount ? FBitCount : 32); }
     void SetHeight(std::int32_t height) { SetSize(FWidth, height, FBitCount ? FBitCount : 32); }
 
-    // Scratch surfaces from the global pool, owned by it: taken with ScratchSurface (sizes of
-    // at least 1; the surface may be larger, its clip is the size asked for), given back with
-    // ReleaseScratch; FreeScratchPool destroys them all (display changes, unload).
-    static TDIB* ScratchSurface(std::int32_t width, std::int32_t height, bool memoryOnly);
-    static void ReleaseScratch(TDIB* surface);
+    // Scratch surfaces from the global pool, owned by it: ScratchSurface lends one (sizes of at
+    // least 1; the surface may be larger, its clip is the size asked for) until the lease goes or
+    // is released, so that a throw while drawing gives it back too; FreeScratchPool destroys them
+    // all (display changes, unload), and a lease that outlives that gives back nothing.
+    static TScratchLease ScratchSurface(std::int32_t width, std::int32_t height, bool memoryOnly);
     static void FreeScratchPool();
     static std::size_t ScratchPoolSize();
 
@@ -385,6 +387,38 @@ private:
 enum TDIBmpDrawMode : std::uint8_t { dmNormal, dmTransparent, dmBlend, dmAlphaBlend };
 
 // An image strip: OWCount equal frames side by side (negative: frames of -OWCount pixels).
+// A scratch surface on loan from the pool; move-only, empty once moved from or released.
+class TScratchLease {
+public:
+    TScratchLease() = default;
+    TScratchLease(TScratchLease&& other) noexcept
+        : FSurface(std::exchange(other.FSurface, nullptr)), FGeneration(other.FGeneration) {}
+    TScratchLease& operator=(TScratchLease&& other) noexcept {
+        if (this != &other) {
+            Release();
+            FSurface = std::exchange(other.FSurface, nullptr);
+            FGeneration = other.FGeneration;
+        }
+        return *this;
+    }
+    ~TScratchLease() { Release(); }
+
+    TDIB* Get() const { return FSurface; }
+    TDIB* operator->() const { return FSurface; }
+    TDIB& operator*() const { return *FSurface; }
+    explicit operator bool() const { return FSurface != nullptr; }
+
+    // Gives the surface back now.
+    void Release() noexcept;
+
+private:
+    friend class TDIB;
+    TScratchLease(TDIB* surface, std::uint64_t generation) : FSurface(surface), FGeneration(generation) {}
+
+    TDIB* FSurface = nullptr;
+    std::uint64_t FGeneration = 0; // the pool's, when lent: a pool freed since owes nothing
+};
+
 class TDIBmp : public TDIB {
 public:
     using TDIB::TDIB;
@@ -429,4 +463,3 @@ inline std::uint32_t SourceOverPixel(std::uint32_t s, std::uint32_t d) {
 
 // (i / 256)^1.4 * 255 for i = 0..256.
 const std::array<float, 257>& PowerTable14();
-

@@ -1,5 +1,6 @@
 // The pool of scratch surfaces for temporary drawing. A surface is free while the left edge of
-// its clip holds the largest 32-bit integer; the pool owns every surface it hands out.
+// its clip holds the largest 32-bit integer; the pool owns every surface it lends. Each freeing
+// of the whole pool starts a new generation, so that a lease from before returns nothing.
 #include "render/dib.h"
 
 #include <limits>
@@ -12,6 +13,7 @@ struct TDIBScratchPool {
         bool MemoryOnly = false;
     };
     std::vector<TEntry> Entries;
+    std::uint64_t Generation = 0;
 
     static TDIBScratchPool& Instance() {
         static TDIBScratchPool pool;
@@ -46,7 +48,8 @@ struct TDIBScratchPool {
         dib.SetClip(TRect{0, 0, width, height});
     }
 
-    void Release(TDIB* dib) {
+    void Release(TDIB* dib, std::uint64_t generation) {
+        if (generation != Generation) return;
         for (TEntry& e : Entries) {
             if (e.Surface.get() != dib) continue;
             if (e.MemoryOnly) dib->AttachImage(TDIB::EmptyImage());
@@ -56,21 +59,25 @@ struct TDIBScratchPool {
     }
 };
 
-TDIB* TDIB::ScratchSurface(std::int32_t width, std::int32_t height, bool memoryOnly) {
+TScratchLease TDIB::ScratchSurface(std::int32_t width, std::int32_t height, bool memoryOnly) {
     if (width < 1 || height < 1) throw EInvalidGraphic("Invalid DIB");
+    TDIBScratchPool& pool = TDIBScratchPool::Instance();
     try {
-        return TDIBScratchPool::Instance().Take(width, height, memoryOnly);
+        return TScratchLease(pool.Take(width, height, memoryOnly), pool.Generation);
     } catch (const EOutOfResources&) {
         throw EInvalidGraphic("Invalid DIB");
     }
 }
 
-void TDIB::ReleaseScratch(TDIB* surface) {
-    if (surface) TDIBScratchPool::Instance().Release(surface);
+void TScratchLease::Release() noexcept {
+    if (FSurface) TDIBScratchPool::Instance().Release(FSurface, FGeneration);
+    FSurface = nullptr;
 }
 
 void TDIB::FreeScratchPool() {
-    TDIBScratchPool::Instance().Entries.clear();
+    TDIBScratchPool& pool = TDIBScratchPool::Instance();
+    pool.Entries.clear();
+    ++pool.Generation;
 }
 
 std::size_t TDIB::ScratchPoolSize() {

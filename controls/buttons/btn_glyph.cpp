@@ -185,7 +185,7 @@ void TCustomQuickBtn::PaintBlendGlyph(TDIB& dib, const TRect& r, const TRect& ba
     if (FGlyph->BitCount() == 32) {
         // Cross-fade the two cells (alpha included), then draw the mix as one glyph.
         const int w = std::min(base.Width(), target.Width()), h = std::min(base.Height(), target.Height());
-        TDIB* mix = TDIB::ScratchSurface(w, h, true);
+        const TScratchLease mix = TDIB::ScratchSurface(w, h, true);
         for (int y = 0; y < h; ++y) {
             const auto* a =
                 reinterpret_cast<const std::uint32_t*>(FGlyph->PixelAddress(base.Left, base.Top + y));
@@ -205,7 +205,6 @@ void TCustomQuickBtn::PaintBlendGlyph(TDIB& dib, const TRect& r, const TRect& ba
             mix->AlphaBlendTo(dib, r.Left, r.Top, Rect(0, 0, w, h));
         else
             mix->CopyTo(dib, r.Left, r.Top, Rect(0, 0, w, h));
-        TDIB::ReleaseScratch(mix);
         return;
     }
     FGlyph->DrawTo(dib, r.Left, r.Top, base);

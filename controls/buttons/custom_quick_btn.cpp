@@ -347,10 +347,9 @@ void TCustomQuickBtn::WndProc(TMessage& message) {
     if (message.Msg == CM_HITTEST && PreciseHitTest() && IsVectorFrameStyle(FStyle) &&
         FStyle != FS_VectorTransparent) {
         const TPoint p{winsys::param_x(message.LParam), winsys::param_y(message.LParam)};
-        TDIB* probe = TDIB::ScratchSurface(1, 1, true);
+        const TScratchLease probe = TDIB::ScratchSurface(1, 1, true);
         const TBtnFrameDesc desc = FrameDesc(TBtnFrameRect{0, 0, float(Width()), float(Height())});
         const bool inside = BtnFrameHitTest(desc, *probe, float(p.X), float(p.Y));
-        TDIB::ReleaseScratch(probe);
         message.Result = inside ? winsys::hit::Client : winsys::hit::Nowhere;
         return;
     }

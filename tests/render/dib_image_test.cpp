@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -196,24 +197,27 @@ TEST(DibImage, TrimAndGrow) {
 
 TEST(DibScratch, PoolReusesFreeSurfaces) {
     TDIB::FreeScratchPool();
-    TDIB* a = TDIB::ScratchSurface(10, 10, true);
+    TScratchLease a = TDIB::ScratchSurface(10, 10, true);
     EXPECT_EQ(a->GetClip(), (TRect{0, 0, 10, 10}));
     EXPECT_EQ(a->BitCount(), 32);
-    TDIB* b = TDIB::ScratchSurface(5, 5, false);
-    EXPECT_NE(a, b);
+    TScratchLease b = TDIB::ScratchSurface(5, 5, false);
+    EXPECT_NE(a.Get(), b.Get());
     a->MoveOrigin(3, 3);
-    TDIB::ReleaseScratch(a);
-    EXPECT_EQ(a->GetClip().Left, std::numeric_limits<std::int32_t>::max());
-    EXPECT_TRUE(a->GetEmpty()) << "memory-only surfaces give their pixels back";
-    TDIB* c = TDIB::ScratchSurface(4, 6, true);
-    EXPECT_EQ(c, a);
+    TDIB* const aSurface = a.Get();
+    TDIB* const bSurface = b.Get();
+    a.Release();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(aSurface->GetClip().Left, std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(aSurface->GetEmpty()) << "memory-only surfaces give their pixels back";
+    TScratchLease c = TDIB::ScratchSurface(4, 6, true);
+    EXPECT_EQ(c.Get(), aSurface);
     EXPECT_EQ(c->GetClip(), (TRect{0, 0, 4, 6}));
     EXPECT_EQ(c->OriginX(), 0);
-    TDIB::ReleaseScratch(b);
-    TDIB* d = TDIB::ScratchSurface(3, 3, true);
-    EXPECT_NE(d, b) << "a memory-only request never takes a blitting surface";
-    TDIB* e = TDIB::ScratchSurface(8, 2, false);
-    EXPECT_EQ(e, b);
+    b.Release();
+    TScratchLease d = TDIB::ScratchSurface(3, 3, true);
+    EXPECT_NE(d.Get(), bSurface) << "a memory-only request never takes a blitting surface";
+    TScratchLease e = TDIB::ScratchSurface(8, 2, false);
+    EXPECT_EQ(e.Get(), bSurface);
     EXPECT_GE(e->Width(), 8) << "grown to the request";
     EXPECT_EQ(e->GetClip(), (TRect{0, 0, 8, 2}));
     EXPECT_EQ(TDIB::ScratchPoolSize(), 3u);
@@ -225,6 +229,36 @@ TEST(DibScratch, PoolReusesFreeSurfaces) {
     }
     TDIB::FreeScratchPool();
     EXPECT_EQ(TDIB::ScratchPoolSize(), 0u);
+}
+
+TEST(DibScratch, ALeaseGivesTheSurfaceBackWhateverEndsItsScope) {
+    TDIB::FreeScratchPool();
+    TDIB* lent = nullptr;
+    try {
+        const TScratchLease lease = TDIB::ScratchSurface(6, 6, true);
+        lent = lease.Get();
+        throw std::runtime_error("drawing failed");
+    } catch (const std::runtime_error&) {}
+    // Handed on by a move, given back once by its last holder.
+    TScratchLease moved;
+    {
+        TScratchLease first = TDIB::ScratchSurface(6, 6, true);
+        EXPECT_EQ(first.Get(), lent) << "the surface came back when the throw left its scope";
+        moved = std::move(first);
+    }
+    EXPECT_EQ(moved.Get(), lent);
+    EXPECT_NE(TDIB::ScratchSurface(6, 6, true).Get(), lent) << "still lent out";
+    moved = TScratchLease();
+    EXPECT_EQ(TDIB::ScratchSurface(6, 6, true).Get(), lent);
+    EXPECT_EQ(TDIB::ScratchPoolSize(), 2u);
+
+    // A lease that outlives the pool gives back nothing of the next one.
+    TScratchLease stale = TDIB::ScratchSurface(6, 6, true);
+    TDIB::FreeScratchPool();
+    TScratchLease fresh = TDIB::ScratchSurface(6, 6, true);
+    stale.Release();
+    EXPECT_NE(TDIB::ScratchSurface(6, 6, true).Get(), fresh.Get());
+    TDIB::FreeScratchPool();
 }
 
 TEST(DibStrip, FrameGeometry) {
