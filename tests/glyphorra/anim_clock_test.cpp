@@ -47,6 +47,17 @@ struct FakeHost {
     }
 };
 
+// Polls the condition until it holds or the bound passes; the bound is only reached on a fault.
+template <class F>
+bool WaitFor(F done, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 struct Counter {
     int Calls = 0;
     std::function<void()> Then;
@@ -174,13 +185,19 @@ TEST_F(AnimClock, TheWorkerPostsTicksToTheGuiThreadOneAtATime) {
     clock->SetInterval(2);
     Counter a;
     clock->AddCallback(a.Method(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(host.Mutex);
+        return !host.Queue.empty();
+    }));
+    // The worker goes on waking while its tick waits; however many periods that takes on a busy
+    // machine, nothing more is posted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(host.Pump(), 1); // ticks merge while one waits
     EXPECT_EQ(a.Calls, 1);
-    for (int i = 0; i < 200 && a.Calls < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitFor([&] {
         host.Pump();
-    }
+        return a.Calls >= 3;
+    }));
     EXPECT_GE(a.Calls, 3);
     clock->RemoveAllOf(&a);
     clock->SetHost(nullptr);

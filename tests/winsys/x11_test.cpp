@@ -1,6 +1,7 @@
 // Runs against a real X server when VORNEX_TEST_DISPLAY names one, with real input from xdotool.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -286,13 +287,32 @@ TEST_F(X11, MessageBoxWaitsForItsButton) {
     // Centred on the screen, 240 × 100; Cancel at (130, 60, 80 × 26) inside.
     const TRect desk = desktop_rect();
     const int x = (desk.Width() - 240) / 2 + 170, y = (desk.Height() - 100) / 2 + 73;
-    std::thread user([x, y] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    // The user waits for the box to show, lets it wait 300 ms, then clicks Cancel until it closes.
+    // Should no click land within the bound, Escape closes it so that the test fails instead of
+    // hanging.
+    std::atomic<bool> closed{false}, forced{false}, open_when_clicked{false};
+    std::thread user([&, x, y] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        (void)std::system(
+            "timeout 10 xdotool search --sync --onlyvisible --name '^Box test$' >/dev/null 2>&1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        open_when_clicked = !closed;
+        while (!closed && std::chrono::steady_clock::now() < end) {
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            for (int i = 0; i < 50 && !closed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!closed) {
+            forced = true;
+            xdotool("search --name '^Box test$' key --window %@ Escape");
+        }
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(message_box(0, u"Hello", u"Box test", mb::OkCancel), id::Cancel);
+    closed = true;
     user.join();
+    EXPECT_FALSE(forced) << "no click reached the box";
+    EXPECT_TRUE(open_when_clicked);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
