@@ -2,6 +2,7 @@
 // and loads and saves state. Run under ThreadSanitizer, this shows the shared fields are free of
 // data races; in every build it checks the outputs stay sound throughout.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -27,8 +28,13 @@ TEST_F(StressTest, TicksAgainstParameterChangesAndStateLoads) {
     }
 
     host::Ticker ticker(plug, host);
-    // The tick thread runs until the window thread's work is done.
+    // The tick thread runs until the window thread's work is done. The work starts once the
+    // thread has ticked and sent an output (on a busy machine it may start late); the bound is
+    // only reached on a fault.
     ticker.start({120.0, 96}, UINT64_MAX, false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((ticker.ticks_done() == 0 || host.output_count(0) == 0) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::mt19937 random(99);
     for (int round = 0; round < 20000; ++round) {
