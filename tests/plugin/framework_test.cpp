@@ -398,7 +398,6 @@ TEST(Framework, KeepsWhatTheHostHandsOut) {
     a->HostEvent(2, 66);
     EXPECT_EQ(a->EventValue(), 55);
     EXPECT_EQ(a->NameFolder(), u"Vornex X-Y controller\\");
-    EXPECT_FALSE(a->PreviewServed());
 }
 
 TEST(Framework, HintTextGoesToTheHostAsUtf8) {

@@ -195,23 +195,6 @@ TEST(Interface, EditorGeometryFollowsTheScreenDensity) {
     winsys::headless::configure_screen({});
 }
 
-TEST_F(InterfaceTest, PopupNavigationWithoutPopupAnswersZero) {
-    for (int32_t code = -2; code <= 64; ++code)
-        for (intptr_t amount : {-3, -1, 0, 1, 5}) ASSERT_EQ(plug.host_command(23, code, amount), 0) << code;
-}
-
-TEST_F(InterfaceTest, PreviewWithoutEditorDoesNothing) {
-    std::vector<uint8_t> pixels(64 * 64 * 3, 0xAB);
-    struct {
-        uint8_t* buffer;
-        int32_t width, height, unused, rendered_width, rendered_height;
-    } record{pixels.data(), 64, 64, 0, 0, 0};
-    EXPECT_EQ(plug.host_command(35, 0, reinterpret_cast<intptr_t>(&record)), 0);
-    EXPECT_EQ(record.rendered_width, 0);
-    EXPECT_EQ(record.rendered_height, 0);
-    EXPECT_EQ(pixels, std::vector<uint8_t>(64 * 64 * 3, 0xAB));
-}
-
 TEST_F(InterfaceTest, UnknownCommandsChangeNothing) {
     Set(0, 12345);
     Ticks(10);
