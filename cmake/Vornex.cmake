@@ -47,7 +47,10 @@ function(vornex_test name)
     VORNEX_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
     VORNEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORNEX_GALLERY_DIR="${VORNEX_GALLERY_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The run path names build/lib beside build/tests, also for a program that links no library
+  # from there: companions that code linked into the test loads by bare name are found through it.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "$ORIGIN/../lib")
   # The label is the source folder the test mirrors: tests/controls/base is labelled controls.
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${rel}")
@@ -75,7 +78,8 @@ function(vornex_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads ${CMAKE_DL_LIBS})
   target_compile_definitions(${name} PRIVATE VORNEX_LIB_DIR="${CMAKE_BINARY_DIR}/lib")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    BUILD_RPATH "$ORIGIN/../lib")
 endfunction()
 
 # vornex_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, built only with clang in the
@@ -90,7 +94,8 @@ function(vornex_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "$ORIGIN/../lib")
   set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})

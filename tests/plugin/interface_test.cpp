@@ -2,6 +2,8 @@
 // the creation sequence and the host commands.
 #include <elf.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -39,6 +41,60 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
         }
     }
     return names;
+}
+
+// The run path entries (DT_RUNPATH and DT_RPATH) of an ELF file; empty for a file that is not one.
+std::vector<std::string> RunPaths(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::string> entries;
+    if (file.size() < sizeof(Elf64_Ehdr) || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) return entries;
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, file.data(), sizeof eh);
+    const auto section = [&](size_t i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, file.data() + eh.e_shoff + i * eh.e_shentsize, sizeof sh);
+        return sh;
+    };
+    for (size_t i = 0; i < eh.e_shnum; ++i) {
+        const Elf64_Shdr sh = section(i);
+        if (sh.sh_type != SHT_DYNAMIC) continue;
+        const Elf64_Shdr strtab = section(sh.sh_link);
+        for (size_t k = 0; k < sh.sh_size / sizeof(Elf64_Dyn); ++k) {
+            Elf64_Dyn dyn;
+            std::memcpy(&dyn, file.data() + sh.sh_offset + k * sizeof dyn, sizeof dyn);
+            if (dyn.d_tag != DT_RUNPATH && dyn.d_tag != DT_RPATH) continue;
+            std::string list = file.data() + strtab.sh_offset + dyn.d_un.d_val;
+            for (size_t start = 0; start <= list.size();) {
+                const size_t end = std::min(list.find(':', start), list.size());
+                entries.push_back(list.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+    }
+    return entries;
+}
+
+TEST(BuiltFiles, RunPathsAreRelativeToTheFileItself) {
+    // Every library and program of the build: a copy works wherever it lies with what lies
+    // beside it, and never reaches back into the build tree.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(VORNEX_LIB_DIR).parent_path();
+    int libraries = 0, checked = 0;
+    for (const char* folder : {"lib", "bin", "tests", "bench", "fuzz"}) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::vector<std::string> paths = RunPaths(entry.path().string());
+            checked += paths.empty() ? 0 : 1;
+            if (entry.path().extension() == ".so") ++libraries;
+            for (const std::string& p : paths)
+                EXPECT_TRUE(p.rfind("$ORIGIN", 0) == 0) << entry.path() << ": " << p;
+        }
+    }
+    EXPECT_GE(libraries, 4);
+    EXPECT_GT(checked, 10) << "the programs that link the window system carry run paths";
+    EXPECT_EQ(RunPaths(std::string(VORNEX_LIB_DIR) + "/vornex_xy.so"), std::vector<std::string>{"$ORIGIN"});
 }
 
 TEST(PluginLibrary, ExportsOnlyCreatePlugInstance) {
