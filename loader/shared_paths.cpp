@@ -75,6 +75,8 @@ bool FileExists(const std::u16string& path) {
 TSharedFolders ReadSharedFolders() {
     TSharedFolders f;
     f.Host = HostFolder();
+    // The shared library folder is asked of the 32-bit view, as the family's other platform keeps
+    // it there; on Linux both views read the same data.
     f.Engine = AsFolder(ExtractFilePath(ReadPath(u"Zentrack engine", reg::View::Native)));
     f.SharedLibs = AsFolder(ReadPath(u"Shared DLLs", reg::View::Bits32));
     if (f.SharedLibs.empty()) f.SharedLibs = f.Engine;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace reg {
 
@@ -100,9 +101,9 @@ std::u16string TextFromUtf16Bytes(const std::vector<std::uint8_t>& data) {
 
 class Parser {
 public:
-    explicit Parser(std::u16string_view text) : text_(text) {}
+    Parser(std::u16string_view text, Hives& into) : text_(text), hives_(into) {}
 
-    Hives Run() {
+    void Run() {
         while (auto line = NextLine()) {
             const std::u16string_view s = TrimLeft(*line);
             if (s.empty() || s.front() == u';') continue;
@@ -112,7 +113,6 @@ public:
                 ReadValue(s);
             }
         }
-        return std::move(hives_);
     }
 
 private:
@@ -133,7 +133,8 @@ private:
         const std::size_t close = s.rfind(u']');
         if (close == std::u16string_view::npos) return;
         std::u16string_view inner = s.substr(1, close - 1);
-        if (!inner.empty() && inner.front() == u'-') return;
+        const bool remove = !inner.empty() && inner.front() == u'-';
+        if (remove) inner.remove_prefix(1);
         const std::size_t slash = inner.find(u'\\');
         const std::u16string_view root = inner.substr(0, slash);
         const std::u16string_view path =
@@ -144,6 +145,10 @@ private:
         } else if (EqualsFolded(root, u"HKEY_LOCAL_MACHINE") || EqualsFolded(root, u"HKLM")) {
             hive = &hives_.LocalMachine;
         } else {
+            return;
+        }
+        if (remove) {
+            RemoveKey(*hive, FoldPath(path));
             return;
         }
         // Map nodes stay put, so the pointer survives later insertions.
@@ -163,6 +168,11 @@ private:
         if (s.empty() || s.front() != u'=') return;
         s = TrimLeft(s.substr(1));
         bool ok = false;
+        if (!s.empty() && s.front() == u'-' && Trim(s.substr(1)).empty()) {
+            if (key_)
+                std::erase_if(key_->Values, [&](const Value& v) { return EqualsFolded(v.Name, value.Name); });
+            return;
+        }
         if (!s.empty() && s.front() == u'"') {
             auto text = ParseQuoted(s);
             ok = text && Trim(s).empty();
@@ -175,7 +185,21 @@ private:
         } else if (StartsWithFolded(s, u"hex")) {
             ok = ReadHex(s.substr(3), value);
         }
-        if (ok && key_ && !key_->Find(value.Name)) key_->Values.push_back(std::move(value));
+        if (!ok || !key_) return;
+        if (Value* earlier = key_->Find(value.Name))
+            *earlier = std::move(value);
+        else
+            key_->Values.push_back(std::move(value));
+    }
+
+    // The key and every key below it.
+    static void RemoveKey(Hive& hive, const std::u16string& folded) {
+        if (folded.empty()) return; // a root is not a key of its own to delete
+        std::erase_if(hive.Keys, [&](const auto& entry) {
+            const std::u16string& path = entry.first;
+            return path == folded ||
+                   (path.size() > folded.size() && path.starts_with(folded) && path[folded.size()] == u'\\');
+        });
     }
 
     // `s` follows "hex": either ":" or "(type):", then comma-separated bytes, where a trailing
@@ -227,7 +251,7 @@ private:
     std::u16string_view text_;
     std::size_t pos_ = 0;
     bool done_ = false;
-    Hives hives_;
+    Hives& hives_;
     Key* key_ = nullptr;
 };
 
@@ -260,23 +284,24 @@ const Value* Key::Find(std::u16string_view name) const {
     return nullptr;
 }
 
+Value* Key::Find(std::u16string_view name) {
+    return const_cast<Value*>(std::as_const(*this).Find(name));
+}
+
 const Key* Hive::Find(std::u16string_view path) const {
     const auto it = Keys.find(FoldPath(path));
     return it == Keys.end() ? nullptr : &it->second;
 }
 
-void Hive::MergeUnder(const Hive& other) {
-    for (const auto& [folded, key] : other.Keys) {
-        auto [it, inserted] = Keys.try_emplace(folded, key);
-        if (inserted) continue;
-        for (const Value& v : key.Values)
-            if (!it->second.Find(v.Name)) it->second.Values.push_back(v);
-    }
+void ImportRegFile(std::string_view bytes, Hives& into) {
+    const std::u16string text = Decode(bytes);
+    Parser(text, into).Run();
 }
 
 Hives ParseRegFile(std::string_view bytes) {
-    const std::u16string text = Decode(bytes);
-    return Parser(text).Run();
+    Hives hives;
+    ImportRegFile(bytes, hives);
+    return hives;
 }
 
 } // namespace reg

@@ -7,8 +7,11 @@
 //     03
 //   "Path"=hex(2):41,00,00,00  (typed hex; types 1 and 2 are UTF-16LE text)
 // Files are UTF-8 (a byte-order mark is skipped) or UTF-16LE with its byte-order mark. Comment
-// lines start with ';'. Deletion forms ([-KEY], "Name"=-) and unknown roots are ignored, and so is
-// every line that does not parse: bad input never fails a file, it only loses that line.
+// lines start with ';'. A file is read the way an import applies it, line by line over what is
+// there already: of two values for one name the later one wins, "Name"=- deletes a value and
+// [-KEY] deletes a key with every key below it (the value lines under such a header go nowhere).
+// Unknown roots are ignored, and so is every line that does not parse: bad input never fails a
+// file, it only loses that line.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,7 @@ struct Key {
     std::vector<Value> Values;
 
     const Value* Find(std::u16string_view name) const;
+    Value* Find(std::u16string_view name);
 };
 
 // One hive: keys by folded path (see FoldPath).
@@ -48,8 +52,6 @@ struct Hive {
     std::unordered_map<std::u16string, Key> Keys;
 
     const Key* Find(std::u16string_view path) const;
-    // Adds the keys and values of `other` that this hive does not have yet.
-    void MergeUnder(const Hive& other);
 };
 
 struct Hives {
@@ -62,7 +64,10 @@ struct Hives {
 std::u16string FoldPath(std::u16string_view path);
 std::u16string FoldName(std::u16string_view name);
 
-// Parses one file's bytes. When a value appears twice in a key, the first one stays.
+// Applies one file's bytes to `into`, as an import does: later values replace earlier ones (in
+// their place in the key's order), deletions remove what earlier lines or files set.
+void ImportRegFile(std::string_view bytes, Hives& into);
+// The same, into empty hives.
 Hives ParseRegFile(std::string_view bytes);
 
 } // namespace reg

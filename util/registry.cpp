@@ -24,12 +24,11 @@ std::string Env(const char* name) {
 }
 
 std::shared_ptr<const Hives> LoadAll() {
+    // Imported from the last file to the first, so that the first one's values win and its
+    // deletions reach what the later ones set.
     auto all = std::make_shared<Hives>();
-    for (const std::string& file : SourceFiles()) {
-        const Hives one = ParseRegFile(ReadFile(file));
-        all->CurrentUser.MergeUnder(one.CurrentUser);
-        all->LocalMachine.MergeUnder(one.LocalMachine);
-    }
+    const std::vector<std::string> files = SourceFiles();
+    for (auto file = files.rbegin(); file != files.rend(); ++file) ImportRegFile(ReadFile(*file), *all);
     return all;
 }
 

@@ -5,8 +5,10 @@
 //   - with OSTROWIN_REGISTRY_DIR set: user.reg, then machine.reg in that folder;
 //   - otherwise $XDG_CONFIG_HOME/ostrowin/registry.reg (~/.config when the variable is unset or
 //     not absolute), then /etc/ostrowin/registry.reg.
-// Each section goes into the hive its header names; where two files set the same value, the one
-// read first wins. A missing or unreadable file adds nothing. Lookups may come from any thread.
+// Each section goes into the hive its header names. The files are imported as `.reg` files are
+// (reg_file.h), the last listed first, so that the first listed has the last word: where two files
+// set the same value, the first one's wins, and its "Name"=- and [-KEY] delete what a later one set.
+// A missing or unreadable file adds nothing. Lookups may come from any thread.
 #pragma once
 
 #include "util/reg_file.h"
@@ -21,8 +23,8 @@ namespace reg {
 
 enum class Root { CurrentUser, LocalMachine };
 
-// The 32-bit view exists for callers written against a platform that keeps one; here both views
-// are the same data.
+// The 32-bit view exists for callers written against a platform that keeps one. Linux has no
+// separate 32-bit tree: both views read the same data, whichever a caller passes.
 enum class View { Native, Bits32 };
 
 bool KeyExists(Root root, std::u16string_view key, View view = View::Native);
@@ -38,10 +40,11 @@ std::optional<std::u16string> ReadString(Root root, std::u16string_view key, std
 std::optional<std::uint32_t> ReadDWord(Root root, std::u16string_view key, std::u16string_view name,
                                        View view = View::Native);
 
-// Every value of a key in file order (values only the later file has come last).
+// Every value of a key in the order the imports first set it: the last-listed file is imported
+// first, so values only the first-listed file has come last.
 std::vector<Value> ReadValues(Root root, std::u16string_view key, View view = View::Native);
 
-// The files in reading order, as the environment names them now.
+// The files in order of precedence (the first has the last word), as the environment names them now.
 std::vector<std::string> SourceFiles();
 
 // Drops what was read, so that the next lookup reads the files again (tests change the folder).

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [folded, key] : hive->Keys) {
             if (hive->Find(key.Path) != &key) std::abort();
             for (const reg::Value& v : key.Values)
-                if (!key.Find(v.Name)) std::abort();
+                if (key.Find(v.Name) != &v) std::abort(); // one value per name
         }
     }
-    reg::Hive merged;
-    merged.MergeUnder(hives.CurrentUser);
-    merged.MergeUnder(hives.LocalMachine);
+    // A second import of the same bytes over the first: deletions and replacements meet data.
+    reg::Hives twice = hives;
+    reg::ImportRegFile(std::string_view(reinterpret_cast<const char*>(data), size), twice);
     return 0;
 }

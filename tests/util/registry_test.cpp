@@ -103,14 +103,64 @@ TEST(RegFile, SectionsRootsAndLayout) {
 TEST(RegFile, NamesFoldCaseAndPathsIgnoreStraySeparators) {
     const reg::Hives hives = reg::ParseRegFile("[HKEY_CURRENT_USER\\Software\\Mixed\\Case\\]\n"
                                                "\"Value\"=\"first\"\n"
-                                               "\"VALUE\"=\"second is ignored\"\n");
+                                               "\"VALUE\"=\"second wins\"\n");
     for (std::u16string_view key : {u"software\\mixed\\case", u"\\SOFTWARE\\\\Mixed\\Case\\"}) {
         const reg::Value* v = FindUserValue(hives, key, u"vAlUe");
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->Text, u"first");
+        EXPECT_EQ(v->Text, u"second wins");
     }
     EXPECT_EQ(hives.CurrentUser.Find(u"Software\\Mixed\\Case")->Values.size(), 1u);
     EXPECT_EQ(hives.CurrentUser.Find(u"Software\\Mixed"), nullptr);
+}
+
+// A file reads as an import applies it: later lines replace and delete what earlier ones set.
+TEST(RegFile, ImportSemantics) {
+    const std::string head = "[HKCU\\Software\\T]\n\"A\"=\"one\"\n\"B\"=\"kept\"\n@=\"default\"\n"
+                             "[HKCU\\Software\\T\\Sub]\n\"S\"=\"below\"\n"
+                             "[HKCU\\Software\\Tx]\n\"X\"=\"sibling\"\n";
+    const struct {
+        const char* tail;
+        const char* a; // the text of A, or null when it is gone
+        bool key;      // Software\T is still there
+        bool sub;      // Software\T\Sub is still there
+        const char* why;
+    } cases[] = {
+        {"", "one", true, true, "nothing after"},
+        {"[HKCU\\Software\\T]\n\"A\"=\"two\"\n", "two", true, true, "a later section sets it again"},
+        {"[HKCU\\Software\\T]\n\"a\"=dword:00000002\n\"A\"=\"three\"\n", "three", true, true,
+         "the last of several"},
+        {"[HKCU\\Software\\T]\n\"A\"=-\n", nullptr, true, true, "=- deletes it"},
+        {"[HKCU\\Software\\T]\n\"A\" = -\n\"A\"=\"back\"\n", "back", true, true, "deleted, then set"},
+        {"[HKCU\\Software\\T]\n\"A\"=-x\n", "one", true, true, "not a deletion: the line is lost"},
+        {"[-HKCU\\Software\\T]\n\"A\"=\"nowhere\"\n", nullptr, false, false, "[-KEY] takes the keys below"},
+        {"[-HKCU\\Software\\T\\Sub]\n", "one", true, false, "only the key below"},
+        {"[-HKCU\\Software\\T]\n[HKCU\\Software\\T]\n\"A\"=\"new\"\n", "new", true, false,
+         "deleted, made again"},
+        {"[-HKLM\\Software\\T]\n", "one", true, true, "the other hive"},
+        {"[-HKCU]\n", "one", true, true, "a root is no key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const reg::Hives hives = reg::ParseRegFile(head + c.tail);
+        const reg::Key* key = hives.CurrentUser.Find(kKey);
+        EXPECT_EQ(key != nullptr, c.key);
+        EXPECT_EQ(hives.CurrentUser.Find(u"Software\\T\\Sub") != nullptr, c.sub);
+        ASSERT_NE(hives.CurrentUser.Find(u"Software\\Tx"), nullptr) << "a sibling whose name starts alike";
+        const reg::Value* a = FindUserValue(hives, kKey, u"A");
+        EXPECT_EQ(a ? std::string(a->Text.begin(), a->Text.end()) : std::string("(gone)"),
+                  c.a ? std::string(c.a) : std::string("(gone)"));
+        if (key && c.sub) {
+            EXPECT_NE(key->Find(u"B"), nullptr);
+            EXPECT_NE(key->Find(u""), nullptr);
+        }
+    }
+    // A replaced value keeps its place; the default value goes with @=-.
+    const reg::Hives hives = reg::ParseRegFile(head + "[HKCU\\Software\\T]\n\"A\"=\"last\"\n@=-\n");
+    const reg::Key* key = hives.CurrentUser.Find(kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->Values.size(), 2u);
+    EXPECT_EQ(key->Values[0].Text, u"last");
+    EXPECT_EQ(key->Values[1].Name, u"B");
 }
 
 TEST(RegFile, HexContinuationLines) {
@@ -170,6 +220,29 @@ TEST(Registry, UserFileIsReadBeforeMachineFile) {
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0].Name, u"Both");
     EXPECT_EQ(values[1].Name, u"MachineOnly");
+}
+
+TEST(Registry, TheFirstFileHasTheLastWord) {
+    // The machine file is imported first, the user file over it: the user file's values and
+    // deletions win, and a deletion in the machine file reaches nothing of the user file.
+    TempRegistry registry("[HKCU\\Software\\T]\n"
+                          "\"Gone\"=-\n"
+                          "[-HKCU\\Software\\T\\Old]\n"
+                          "[HKLM\\Software\\T]\n"
+                          "\"Both\"=\"user file\"\n",
+                          "[HKCU\\Software\\T]\n"
+                          "\"Gone\"=\"machine file\"\n"
+                          "\"Kept\"=\"machine file\"\n"
+                          "[HKCU\\Software\\T\\Old]\n"
+                          "\"V\"=dword:00000001\n"
+                          "[HKLM\\Software\\T]\n"
+                          "\"Both\"=\"machine file\"\n"
+                          "\"Both\"=-\n"
+                          "\"Both\"=\"machine file again\"\n");
+    EXPECT_FALSE(reg::ReadString(reg::Root::CurrentUser, kKey, u"Gone"));
+    EXPECT_EQ(reg::ReadString(reg::Root::CurrentUser, kKey, u"Kept"), u"machine file");
+    EXPECT_FALSE(reg::KeyExists(reg::Root::CurrentUser, u"Software\\T\\Old"));
+    EXPECT_EQ(reg::ReadString(reg::Root::LocalMachine, kKey, u"Both"), u"user file");
 }
 
 TEST(Registry, TypedReadsAndViews) {
