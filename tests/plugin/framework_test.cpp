@@ -288,8 +288,18 @@ int32_t LiveCount() {
     return static_cast<int32_t>(PlugHelper().LiveInstances().size());
 }
 
+// A host that answers only HostDispatch; everything else it hears goes nowhere.
+class DispatchOnlyHost : public TVornexHost {
+public:
+    void ParamChanged(intptr_t, int32_t, int32_t) override {}
+    void HintMessage(intptr_t, const char*) override {}
+    void LockState(intptr_t) override {}
+    void UnlockState(intptr_t) override {}
+    void OutputValue(intptr_t, intptr_t, intptr_t) override {}
+};
+
 // A host that notes, for each request, whether the instance was already in the live list.
-class SequenceHost final : public TVornexHost {
+class SequenceHost final : public DispatchOnlyHost {
 public:
     struct Step {
         intptr_t tag;
@@ -304,11 +314,6 @@ public:
         steps.push_back({Tag, Code, Index, Value, LiveCount() - live_before});
         return 0;
     }
-    void ParamChanged(intptr_t, int32_t, int32_t) override {}
-    void HintMessage(intptr_t, const char*) override {}
-    void LockState(intptr_t) override {}
-    void UnlockState(intptr_t) override {}
-    void OutputValue(intptr_t, intptr_t, intptr_t) override {}
 };
 
 TEST(Framework, CreationSequence) {
@@ -329,18 +334,13 @@ TEST(Framework, CreationSequence) {
 }
 
 // A host that throws when asked for one code, as a faulty host might.
-class ThrowingHost final : public TVornexHost {
+class ThrowingHost final : public DispatchOnlyHost {
 public:
     explicit ThrowingHost(int32_t code) : code_(code) {}
     intptr_t HostDispatch(intptr_t, int32_t Code, intptr_t, intptr_t) override {
         if (Code == code_) throw std::runtime_error("host fault");
         return 0;
     }
-    void ParamChanged(intptr_t, int32_t, int32_t) override {}
-    void HintMessage(intptr_t, const char*) override {}
-    void LockState(intptr_t) override {}
-    void UnlockState(intptr_t) override {}
-    void OutputValue(intptr_t, intptr_t, intptr_t) override {}
 
 private:
     int32_t code_;

@@ -16,55 +16,63 @@
 
 namespace {
 
+// The sections of one ELF file, read whole; no sections for a file that is not one.
+class ElfFile {
+public:
+    explicit ElfFile(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (bytes_.size() >= sizeof header_ && std::memcmp(bytes_.data(), ELFMAG, SELFMAG) == 0)
+            std::memcpy(&header_, bytes_.data(), sizeof header_);
+    }
+    size_t SectionCount() const { return header_.e_shnum; }
+    Elf64_Shdr Section(size_t i) const { return Read<Elf64_Shdr>(header_.e_shoff + i * header_.e_shentsize); }
+    // Entry k of a section of fixed-size entries, and a text of the section's linked string table.
+    template <class T>
+    T Entry(const Elf64_Shdr& sh, size_t k) const {
+        return Read<T>(sh.sh_offset + k * sizeof(T));
+    }
+    std::string Text(const Elf64_Shdr& sh, size_t offset) const {
+        return bytes_.data() + Section(sh.sh_link).sh_offset + offset;
+    }
+
+private:
+    template <class T>
+    T Read(size_t offset) const {
+        T value;
+        std::memcpy(&value, bytes_.data() + offset, sizeof value);
+        return value;
+    }
+    std::vector<char> bytes_;
+    Elf64_Ehdr header_{};
+};
+
 // Names of the symbols the library defines in its dynamic symbol table.
 std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const ElfFile elf(path);
     std::set<std::string> names;
-    if (file.size() < sizeof(Elf64_Ehdr)) return names;
-    Elf64_Ehdr eh;
-    std::memcpy(&eh, file.data(), sizeof eh);
-    const auto section = [&](size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, file.data() + eh.e_shoff + i * eh.e_shentsize, sizeof sh);
-        return sh;
-    };
-    for (size_t i = 0; i < eh.e_shnum; ++i) {
-        const Elf64_Shdr sh = section(i);
+    for (size_t i = 0; i < elf.SectionCount(); ++i) {
+        const Elf64_Shdr sh = elf.Section(i);
         if (sh.sh_type != SHT_DYNSYM) continue;
-        const Elf64_Shdr strtab = section(sh.sh_link);
         for (size_t k = 1; k < sh.sh_size / sizeof(Elf64_Sym); ++k) {
-            Elf64_Sym sym;
-            std::memcpy(&sym, file.data() + sh.sh_offset + k * sizeof sym, sizeof sym);
-            if (sym.st_shndx == SHN_UNDEF) continue;
-            names.insert(file.data() + strtab.sh_offset + sym.st_name);
+            const auto sym = elf.Entry<Elf64_Sym>(sh, k);
+            if (sym.st_shndx != SHN_UNDEF) names.insert(elf.Text(sh, sym.st_name));
         }
     }
     return names;
 }
 
-// The run path entries (DT_RUNPATH and DT_RPATH) of an ELF file; empty for a file that is not one.
+// The run path entries (DT_RUNPATH and DT_RPATH) of an ELF file.
 std::vector<std::string> RunPaths(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const ElfFile elf(path);
     std::vector<std::string> entries;
-    if (file.size() < sizeof(Elf64_Ehdr) || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) return entries;
-    Elf64_Ehdr eh;
-    std::memcpy(&eh, file.data(), sizeof eh);
-    const auto section = [&](size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, file.data() + eh.e_shoff + i * eh.e_shentsize, sizeof sh);
-        return sh;
-    };
-    for (size_t i = 0; i < eh.e_shnum; ++i) {
-        const Elf64_Shdr sh = section(i);
+    for (size_t i = 0; i < elf.SectionCount(); ++i) {
+        const Elf64_Shdr sh = elf.Section(i);
         if (sh.sh_type != SHT_DYNAMIC) continue;
-        const Elf64_Shdr strtab = section(sh.sh_link);
         for (size_t k = 0; k < sh.sh_size / sizeof(Elf64_Dyn); ++k) {
-            Elf64_Dyn dyn;
-            std::memcpy(&dyn, file.data() + sh.sh_offset + k * sizeof dyn, sizeof dyn);
+            const auto dyn = elf.Entry<Elf64_Dyn>(sh, k);
             if (dyn.d_tag != DT_RUNPATH && dyn.d_tag != DT_RPATH) continue;
-            std::string list = file.data() + strtab.sh_offset + dyn.d_un.d_val;
+            const std::string list = elf.Text(sh, dyn.d_un.d_val);
             for (size_t start = 0; start <= list.size();) {
                 const size_t end = std::min(list.find(':', start), list.size());
                 entries.push_back(list.substr(start, end - start));
