@@ -16,40 +16,46 @@
 
 namespace {
 
-// The sections of one ELF file, read whole; no sections for a file that is not one.
+// The sections of one ELF file, read as they are asked for (test programs of a sanitizer build
+// are large); no sections for a file that is not one.
 class ElfFile {
 public:
-    explicit ElfFile(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (bytes_.size() >= sizeof header_ && std::memcmp(bytes_.data(), ELFMAG, SELFMAG) == 0)
-            std::memcpy(&header_, bytes_.data(), sizeof header_);
+    explicit ElfFile(const std::string& path) : file_(path, std::ios::binary) {
+        char magic[SELFMAG] = {};
+        if (!file_.read(magic, SELFMAG) || std::memcmp(magic, ELFMAG, SELFMAG) != 0) return;
+        header_ = Read<Elf64_Ehdr>(0);
     }
     size_t SectionCount() const { return header_.e_shnum; }
-    Elf64_Shdr Section(size_t i) const { return Read<Elf64_Shdr>(header_.e_shoff + i * header_.e_shentsize); }
+    Elf64_Shdr Section(size_t i) { return Read<Elf64_Shdr>(header_.e_shoff + i * header_.e_shentsize); }
     // Entry k of a section of fixed-size entries, and a text of the section's linked string table.
     template <class T>
-    T Entry(const Elf64_Shdr& sh, size_t k) const {
+    T Entry(const Elf64_Shdr& sh, size_t k) {
         return Read<T>(sh.sh_offset + k * sizeof(T));
     }
-    std::string Text(const Elf64_Shdr& sh, size_t offset) const {
-        return bytes_.data() + Section(sh.sh_link).sh_offset + offset;
+    std::string Text(const Elf64_Shdr& sh, size_t offset) {
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(Section(sh.sh_link).sh_offset + offset));
+        std::string text;
+        std::getline(file_, text, '\0');
+        return text;
     }
 
 private:
     template <class T>
-    T Read(size_t offset) const {
-        T value;
-        std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    T Read(size_t offset) {
+        T value{};
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(offset));
+        file_.read(reinterpret_cast<char*>(&value), sizeof value);
         return value;
     }
-    std::vector<char> bytes_;
+    std::ifstream file_;
     Elf64_Ehdr header_{};
 };
 
 // Names of the symbols the library defines in its dynamic symbol table.
 std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
-    const ElfFile elf(path);
+    ElfFile elf(path);
     std::set<std::string> names;
     for (size_t i = 0; i < elf.SectionCount(); ++i) {
         const Elf64_Shdr sh = elf.Section(i);
@@ -64,7 +70,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
 
 // The run path entries (DT_RUNPATH and DT_RPATH) of an ELF file.
 std::vector<std::string> RunPaths(const std::string& path) {
-    const ElfFile elf(path);
+    ElfFile elf(path);
     std::vector<std::string> entries;
     for (size_t i = 0; i < elf.SectionCount(); ++i) {
         const Elf64_Shdr sh = elf.Section(i);
