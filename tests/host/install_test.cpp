@@ -88,9 +88,10 @@ TEST_F(InstalledTree, TheInstalledPluginRunsWithoutTheBuildTree) {
                                 build.string() + "\" --prefix \"" + prefix.string() + "\" >\"" +
                                 (work / "install.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(work / "install.txt");
-    for (const char* file :
-         {"bin/xyhost", "lib/vornex_xy.so", "lib/libwinsys.so", "lib/Glyphorra_x64.so", "lib/vexaline_x64.so",
-          "share/Artwork/Fonts/OWGlyphsEx.owfont", "share/Artwork/Fonts/OWCursors.owfont"})
+    for (const char* file : {"bin/xyhost", "lib/vornex_xy.so", "lib/libwinsys.so", "lib/Glyphorra_x64.so",
+                             "lib/vexaline_x64.so", "share/Artwork/Fonts/OWGlyphsEx.owfont",
+                             "share/Artwork/Fonts/OWCursors.owfont", "lib/lv2/vornex-xy.lv2/vornex-xy.so",
+                             "lib/lv2/vornex-xy.lv2/manifest.ttl", "lib/lv2/vornex-xy.lv2/vornex-xy.ttl"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
     const fs::path state = work / "state.bin";

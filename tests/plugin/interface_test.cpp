@@ -95,7 +95,7 @@ TEST(BuiltFiles, RunPathsAreRelativeToTheFileItself) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(VORNEX_LIB_DIR).parent_path();
     int libraries = 0, checked = 0;
-    for (const char* folder : {"lib", "bin", "tests", "bench", "fuzz"}) {
+    for (const char* folder : {"lib", "bin", "lv2", "tests", "bench", "fuzz"}) {
         if (!fs::is_directory(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (!entry.is_regular_file()) continue;
