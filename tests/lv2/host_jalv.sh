@@ -23,18 +23,22 @@ fi
 timeout -k 5 60 jack_midi_dump >"$work/midi.log" 2>&1 &
 pids+=($!)
 
-# jalv's console prints the output controls when asked ("monitors"); its input ends after three
-# seconds, and jalv with it.
-(for _ in $(seq 12); do sleep 0.25; echo monitors; done) |
-  timeout -k 5 30 jalv -n vornexxy -x -c x_level=65536 -c y_level=65536 -c channel=3 urn:ostrowin:vornex-xy \
+# The glide starts only once the MIDI output is connected, so a loaded machine that connects late
+# loses nothing: jalv's console sets the X level then, and prints the output controls when asked
+# ("monitors"); its input ends three seconds later, and jalv with it.
+(for _ in $(seq 150); do [ -e "$work/connected" ] && break; sleep 0.1; done
+ echo "set x_level 65536"
+ for _ in $(seq 12); do sleep 0.25; echo monitors; done) |
+  timeout -k 5 30 jalv -n vornexxy -x -c y_level=65536 -c channel=3 urn:ostrowin:vornex-xy \
     >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 pids+=($jalv_pid)
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   jack_lsp 2>/dev/null | grep -q '^vornexxy:midi_out$' && jack_lsp 2>/dev/null | grep -q '^midi-monitor:input$' && break
   sleep 0.1
 done
 jack_connect vornexxy:midi_out midi-monitor:input
+touch "$work/connected"
 wait "$jalv_pid" || { echo "jalv failed:"; cat "$work/jalv.log"; exit 1; }
 
 status=0
