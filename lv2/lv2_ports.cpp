@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/plugin_library.h"
-#include "plugin/param_wheels.h"
-#include "util/utf.h"
+#include "plugin/xy_state.h"
 
 namespace lv2xy {
 
@@ -13,14 +11,24 @@ namespace {
 
 std::array<PortInfo, PortCount> MakePorts() {
     std::array<PortInfo, PortCount> ports;
-    static constexpr const char* ParamSymbols[NumParams] = {"x_level", "x_min",       "x_max", "x_tension",
-                                                            "y_level", "y_min",       "y_max", "y_tension",
-                                                            "speed",   "acceleration"};
+    // The plug-in's parameters as its editor's wheels give them (the bundle's test checks the
+    // names and defaults against a live instance): the description is written at build time,
+    // without an instance.
+    struct ParamPort {
+        const char* Symbol;
+        const char* Name;
+        int32_t Min, Max, Default;
+    };
+    static constexpr ParamPort Params[NumParams] = {
+        {"x_level", "X Level", 0, 65536, 32768}, {"x_min", "X Min", 0, 65536, 0},
+        {"x_max", "X Max", 0, 65536, 65536},     {"x_tension", "X Tension", -128, 128, 0},
+        {"y_level", "Y Level", 0, 65536, 32768}, {"y_min", "Y Min", 0, 65536, 0},
+        {"y_max", "Y Max", 0, 65536, 65536},     {"y_tension", "Y Tension", -128, 128, 0},
+        {"speed", "Speed", 1024, 2048, 1536},    {"acceleration", "Acceleration", 256, 1024, 1024},
+    };
     for (int i = 0; i < NumParams; ++i) {
-        const TParamWheel& wheel = ParamWheel(WheelTagForParam(i));
-        ports[FirstParamPort + i] = {
-            PortKind::ControlIn, ParamSymbols[i], host::readable_name(utf16_to_utf8(ParamName(i))),
-            wheel.Min,           wheel.Max,       wheel.Default};
+        const ParamPort& p = Params[i];
+        ports[FirstParamPort + i] = {PortKind::ControlIn, p.Symbol, p.Name, p.Min, p.Max, p.Default};
     }
     ports[XOutPort] = {PortKind::ControlOut, "x_out", "X", 0, 65536, 0};
     ports[YOutPort] = {PortKind::ControlOut, "y_out", "Y", 0, 65536, 0};

@@ -37,7 +37,7 @@ struct PortInfo {
     bool Toggled = false;                  // a switch rather than an integer
 };
 
-// The table, built once from the plug-in's parameter names and ranges.
+// The table, built once: the parameter ports with the plug-in's names and ranges, then the rest.
 const std::array<PortInfo, PortCount>& Ports();
 
 // A control input's value as the integer the port stands for: rounded, within the port's range.

@@ -25,7 +25,7 @@
 #include "lv2/controller_midi.h"
 #include "lv2/lv2_ports.h"
 #include "lv2/tick_clock.h"
-#include "plugin/param_wheels.h"
+#include "plugin/xy_state.h"
 
 namespace lv2xy {
 
