@@ -124,6 +124,18 @@ struct TTimingRecord {
 };
 static_assert(offsetof(TTimingRecord, TicksPerQuarter) == 8);
 
+// What command hcPreview points to: the host's buffer for the editor's preview, 24-bit pixels
+// (blue, green, red) in rows of exactly 3 x RenderedWidth bytes, the bottom row first.
+struct TPreviewRecord {
+    uint8_t* Pixels;
+    int32_t MaxWidth;
+    int32_t MaxHeight;
+    int32_t Unused;
+    int32_t RenderedWidth; // 0 on entry
+    int32_t RenderedHeight;
+};
+static_assert(offsetof(TPreviewRecord, RenderedWidth) == 20 && offsetof(TPreviewRecord, RenderedHeight) == 24);
+
 class TVornexHost {
 public:
     virtual intptr_t HostDispatch(intptr_t Tag, int32_t Code, intptr_t Index, intptr_t Value) = 0; // 0

@@ -1,7 +1,14 @@
 #include "plugin/native_vornex_plug.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "controls/base/paint_root.h"
+#include "controls/base/quick_control.h"
+#include "render/dib.h"
+#include "winsys/region.h"
 
 #include "forms/application.h"
 #include "forms/control.h"
@@ -68,13 +75,13 @@ intptr_t TNativeVornexPlug::HostEvent(int32_t Event, int32_t Value) noexcept {
 intptr_t TNativeVornexPlug::FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value) {
     switch (Code) {
     case hcEditor:
+        FEditorHandle = static_cast<uintptr_t>(EmbedEditor(static_cast<winsys::Wnd>(Value)));
         EditorShown(Value != 0);
         return 0;
     case hcPopupNavigation:
         return TQuickPopupMenu::NavigateOpenMenu(Index, Value);
     case hcPreview:
-        // Rendering the editor into the host's buffer needs a shown editor; until one set the
-        // handle, the request is declined like any other that does not qualify.
+        ServePreview(Value);
         return 0;
     default:
         return 0;
@@ -82,8 +89,6 @@ intptr_t TNativeVornexPlug::FrameworkCommand(int32_t Code, intptr_t Index, intpt
 }
 
 void TNativeVornexPlug::EditorShown(bool Shown) {
-    // Embedding the panel into the host's window and setting the editor handle belong to the
-    // editor form.
     const TNotifyEvent idle(this, &TNativeVornexPlug::IdleTick);
     if (Shown) {
         PlugHelper().EditorShown(this, true);
@@ -92,6 +97,42 @@ void TNativeVornexPlug::EditorShown(bool Shown) {
         if (!FKeepIdle) AnimRemoveCallback(idle);
         PlugHelper().EditorShown(this, false);
     }
+}
+
+void TNativeVornexPlug::ServePreview(intptr_t Record) {
+    auto* record = reinterpret_cast<uint8_t*>(Record);
+    if (!record || FEditorHandle == 0) return;
+    TPreviewRecord r;
+    std::memcpy(&r, record, sizeof r);
+    if (r.RenderedWidth != 0 || !r.Pixels) return;
+    // The control behind the handle, or its first child that paints the quick way.
+    TWinControl* control = TWinControl::FindControl(static_cast<winsys::Wnd>(FEditorHandle));
+    if (control && !QuickPainterOf(control)) {
+        TWinControl* found = nullptr;
+        for (int i = 0; i < control->ControlCount() && !found; ++i)
+            found = QuickPainterOf(control->Controls(i));
+        control = found;
+    }
+    if (!control) return;
+    const int w = std::min(control->Width(), r.MaxWidth), h = std::min(control->Height(), r.MaxHeight);
+    if (w > 0 && h > 0) {
+        TDIB dib(w, h, 32, true);
+        PaintQuickContent(control, dib, winsys::Region(Rect(0, 0, w, h)));
+        // 24-bit rows of exactly 3 w bytes, the bottom row first.
+        for (int y = 0; y < h; ++y) {
+            const auto* src = static_cast<const uint8_t*>(dib.PixelAddress(0, y));
+            uint8_t* dst = r.Pixels + static_cast<size_t>(3) * w * static_cast<size_t>(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                dst[3 * x] = src[4 * x];
+                dst[3 * x + 1] = src[4 * x + 1];
+                dst[3 * x + 2] = src[4 * x + 2];
+            }
+        }
+    }
+    r.RenderedWidth = std::max(w, 0);
+    r.RenderedHeight = std::max(h, 0);
+    std::memcpy(record, &r, sizeof r);
+    FPreviewServed = true;
 }
 
 void TNativeVornexPlug::IdleTick(TObject*) {

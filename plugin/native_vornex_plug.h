@@ -15,6 +15,7 @@
 #include "plugin/plug_helper.h"
 #include "plugin/plug_holders.h"
 #include "plugin/vornex_plug.h"
+#include "winsys/types.h"
 
 class TControl;
 class TCustomForm;
@@ -32,12 +33,15 @@ public:
     virtual std::u16string NameFolder();                   // 21
     virtual void GuiIdle();                                // 22
     virtual ~TNativeVornexPlug();
+    // The editor's panel into the host's window (Parent != 0) or back into its hidden form (0);
+    // answers the panel's window handle, which becomes the editor handle. Nothing here.
+    virtual winsys::Wnd EmbedEditor(winsys::Wnd Parent) { return 0; }
 
     // Hint of a parameter value as a percentage of Maximum.
     void ShowParamValueHint(int32_t Value, int32_t Maximum);
 
     // The editor form, owned from here on (the previous one is freed).
-    void SetEditorForm(TOwned<TCustomForm> Form);
+    virtual void SetEditorForm(TOwned<TCustomForm> Form);
     TCustomForm* EditorForm() const { return FEditorForm.get(); }
     // Whether the control belongs to this instance's editor: owned by the editor form, or its
     // window (its parent's, for a control without one) is the editor window or inside it.
@@ -73,6 +77,7 @@ private:
     void CreateOwnedObjects();
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
+    void ServePreview(intptr_t Record);
 
     // First, so that it goes last: the services stop after everything else is freed, and a
     // construction cut short leaves the live list by it.

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/wheels/custom_wheel.h"
 #include "display/disp_metrics.h"
+#include "editor/synth_editor_form.h"
 #include "editor/synth_res_module.h"
+#include "forms/control.h"
 #include "joystick/joy_follow.h"
 #include "plugin/xy_motion.h"
 #include "plugin/xy_state.h"
@@ -23,25 +26,35 @@ void CopyName(char* Buffer, const std::string& Name) {
 } // namespace
 
 TTestPlug::TTestPlug(TVornexHost* Host, intptr_t Tag) : TNativeVornexPlug(Host, Tag) {
-    // The shared resource module is made by the first instance; the editor form is created here
-    // once it exists.
+    // The shared resource module is made by the first instance.
     EnsureSynthResModule();
     FInfo = &VornexXYInfo;
     FSelectedDevice = -1;
     FEditorClosed.store(true, Relaxed);
     FTicksPerQuarter.store(96, Relaxed);
     FJoySettings[2] = 1;
+    SetEditorForm(MakeOwned<TSynthEditorForm>(nullptr, *this));
 
     FParams[0].store(32768, Relaxed);
     FParams[4].store(32768, Relaxed);
     FParams[2].store(65536, Relaxed);
     FParams[6].store(65536, Relaxed);
-    FParams[8].store(ParamWheel(8).Default, Relaxed);
-    FParams[9].store(ParamWheel(9).Default, Relaxed);
+    FParams[8].store(FEditor->ParamWheel(8).Value(), Relaxed);
+    FParams[9].store(FEditor->ParamWheel(9).Value(), Relaxed);
     ApplyAllParams();
 
     ApplyJoySpeed();
     Dispatch(hdControllerReady, 0, 1);
+}
+
+TTestPlug::~TTestPlug() {
+    // The editor calls back into the instance, so it goes while the instance is whole.
+    SetEditorForm(nullptr);
+}
+
+void TTestPlug::SetEditorForm(TOwned<TCustomForm> Form) {
+    FEditor = dynamic_cast<TSynthEditorForm*>(Form.get());
+    TNativeVornexPlug::SetEditorForm(std::move(Form));
 }
 
 TVornexPlug* NewXYController(TVornexHost* Host, intptr_t Tag) noexcept {
@@ -105,8 +118,8 @@ intptr_t TTestPlug::ControllerCommand(int32_t Code, intptr_t Index, intptr_t Val
 void TTestPlug::QueryName(int32_t Section, int32_t Index, intptr_t Value, char* Buffer) noexcept {
     GuardHostEntry([&] {
         if (!Buffer) return;
-        if (Section == qsParamName && Index >= 0 && Index < NumParams)
-            CopyName(Buffer, utf16_to_utf8(ParamName(Index)));
+        if (Section == qsParamName && Index >= 0 && Index < NumParams && FEditor)
+            CopyName(Buffer, utf16_to_utf8(GetLongHint(FEditor->ParamNameFor(Index))));
         if (Section == qsOutputName && (Index == 0 || Index == 1)) CopyName(Buffer, Index == 0 ? "X" : "Y");
     });
 }
@@ -119,12 +132,14 @@ int32_t TTestPlug::ApplyParam(int32_t Index, int32_t Value, int32_t Flags) {
     // A negative index is as unknown as one past the table.
     if (Index < 0 || Index >= NumParams) return Value;
     const int axis = Index < 8 ? Index / 4 : 0;
-    const TParamWheel& wheel = ParamWheel(WheelTagForParam(Index));
+    // The editor's wheel gives the range; an instance without its editor maps nothing.
+    if (!FEditor) Flags &= ~(pfScaled | pfEditor | pfHint);
+    const TCustomWheel* wheel = FEditor ? &FEditor->ParamWheel(Index) : nullptr;
 
     if (Flags & pfScaled) {
         const double mapped =
-            std::nearbyint(Value / LevelScale * (static_cast<double>(wheel.Max) - wheel.Min));
-        Value = static_cast<int32_t>(mapped) + wheel.Min;
+            std::nearbyint(Value / LevelScale * (static_cast<double>(wheel->Max()) - wheel->Min()));
+        Value = static_cast<int32_t>(mapped) + wheel->Min();
     }
     if (Flags & pfSet) {
         FParams[Index].store(Value, Relaxed);
@@ -135,8 +150,8 @@ int32_t TTestPlug::ApplyParam(int32_t Index, int32_t Value, int32_t Flags) {
     } else if (Flags & pfGet) {
         Value = FParams[Index].load(Relaxed);
     }
-    // Flag pfEditor moves the editor's wheel and target line once the editor exists.
-    if ((Flags & pfHint) && Index < 8) ShowParamValueHint(Value, wheel.Max);
+    if (Flags & pfEditor) FEditor->ParamShown(Index, Value, FEditorPage.load(Relaxed));
+    if ((Flags & pfHint) && Index < 8) ShowParamValueHint(Value, wheel->Max());
     return Value;
 }
 
@@ -184,8 +199,17 @@ void TTestPlug::TickStep() noexcept {
 }
 
 void TTestPlug::GuiIdle() {
-    // Redrawing the point when it is dirty belongs to the editor's pad.
+    if (FPointDirty.exchange(false, Relaxed) && FEditor) FEditor->RedrawPoint();
     TNativeVornexPlug::GuiIdle();
+}
+
+winsys::Wnd TTestPlug::EmbedEditor(winsys::Wnd Parent) {
+    return FEditor ? FEditor->EmbedIn(Parent) : 0;
+}
+
+void TTestPlug::WheelChanged(int32_t Index, int32_t Value) {
+    NotifyParamChanged(Index, Value);
+    ParamValue(Index, Value, pfSet | pfHint);
 }
 
 void TTestPlug::SetLevel(int Axis, int32_t Value) {
@@ -207,7 +231,7 @@ void TTestPlug::SaveState(TPlugStream& Stream) {
     TXYStateBlock block;
     for (int i = 0; i < NumParams; ++i) block.Params[i] = FParams[i].load(Relaxed);
     block.Page = static_cast<uint8_t>(FEditorPage.load(Relaxed));
-    block.SkinName = utf16_to_utf8(FSkinName);
+    if (FEditor) block.SkinName = utf16_to_utf8(FEditor->SkinName());
     block.JoyDevice = FSelectedDevice;
     std::copy(std::begin(FJoySettings), std::end(FJoySettings), block.JoySettings);
     WriteXYState(Stream, block);
@@ -216,12 +240,16 @@ void TTestPlug::SaveState(TPlugStream& Stream) {
 void TTestPlug::LoadState(TPlugStream& Stream) {
     const TXYStateBlock block = ReadXYState(Stream);
     for (int i = 0; i < NumParams; ++i) FParams[i].store(block.Params[i], Relaxed);
-    FSkinName = utf8_to_utf16(block.SkinName);
     std::copy(std::begin(block.JoySettings), std::end(block.JoySettings), FJoySettings);
 
-    // The page is the X/Y button's state, so any non-zero byte means Y. The editor shows the page
-    // and applies the skin by name once it exists.
-    FEditorPage.store(block.Page != 0 ? 1 : 0, Relaxed);
+    // The page is the X/Y button's state, so any non-zero byte means Y; the page is shown only
+    // when it changes.
+    const int32_t page = block.Page != 0 ? 1 : 0;
+    FEditorPage.store(page, Relaxed);
+    if (FEditor) {
+        if (page != FEditor->Page()) FEditor->ShowPage(page);
+        FEditor->SetSkin(utf8_to_utf16(block.SkinName));
+    }
     SelectJoystick(block.JoyDevice);
     ApplyJoySpeed();
     ApplyAllParams();
@@ -241,8 +269,10 @@ void TTestPlug::JoyHandler(const joyinput::ExtendedState& State) {
 }
 
 void TTestPlug::ApplyJoySpeed() {
-    // The joystick speed wheel limits the stored speed to its range before the factor is taken.
-    const TParamWheel& wheel = JoySpeedWheel();
-    const int32_t speed = std::clamp(FJoySettings[4], wheel.Min, wheel.Max);
-    FJoySpeedFactor = ::JoySpeedFactor(speed);
+    // The wheel limits the stored speed to its range; its change handler takes the factor.
+    if (FEditor) FEditor->ShowJoySpeed(FJoySettings[4]);
+}
+
+void TTestPlug::JoySpeedChanged(int32_t Speed) {
+    FJoySpeedFactor = ::JoySpeedFactor(Speed);
 }

@@ -11,16 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/synth_instance.h"
 #include "plugin/native_vornex_plug.h"
-#include "plugin/param_wheels.h"
+#include "plugin/xy_state.h"
 
-namespace joyinput {
-struct ExtendedState;
-}
+class TSynthEditorForm;
 
-class TTestPlug final : public TNativeVornexPlug {
+class TTestPlug final : public TNativeVornexPlug, public TSynthInstance {
 public:
     TTestPlug(TVornexHost* Host, intptr_t Tag);
+    ~TTestPlug() override;
 
     void DestroyPlugin() noexcept override;
     intptr_t HostCommand(int32_t Code, intptr_t Index, intptr_t Value) noexcept override;
@@ -32,11 +32,31 @@ public:
 
     // The one path for level changes that start in the plug-in (pad, joystick): the host hears
     // of the change first, then the value is applied.
-    void SetLevel(int Axis, int32_t Value);
+    void SetLevel(int Axis, int32_t Value) override;
+
+    // What the editor asks of its instance.
+    float Position(int Axis) const override { return FMotion[Axis].Position.load(std::memory_order_relaxed); }
+    void WheelChanged(int32_t Index, int32_t Value) override;
+    void SetEditorPage(int32_t Page) override { FEditorPage.store(Page, std::memory_order_relaxed); }
+    void EditorHint(const std::u16string& Text) override { ShowHintText(Text); }
+    intptr_t EditorDispatch(int32_t Code, intptr_t Index, intptr_t Value) override {
+        return Dispatch(Code, Index, Value);
+    }
+    int32_t SelectedDevice() const override { return FSelectedDevice; }
+    void SelectJoystick(int32_t Device) override;
+    int32_t JoySetting(int Which) const override { return FJoySettings[Which]; }
+    void SetJoySetting(int Which, int32_t Value) override { FJoySettings[Which] = Value; }
+    void JoySpeedChanged(int32_t Speed) override;
+    TJoyEvent JoyHandlerEvent() override { return TJoyEvent(this, &TTestPlug::JoyHandler); }
+    uintptr_t HostMainWindow() const override { return FHost ? FHost->FMainWindow : 0; }
+
+    // The instance's editor; none only after the framework's editor form was replaced.
+    TSynthEditorForm* Editor() const { return FEditor; }
+    void SetEditorForm(TOwned<TCustomForm> Form) override;
+    winsys::Wnd EmbedEditor(winsys::Wnd Parent) override;
 
     // What the editor and the joystick read and set.
-    int32_t Param(int Index) const { return FParams[Index].load(std::memory_order_relaxed); }
-    float Position(int Axis) const { return FMotion[Axis].Position.load(std::memory_order_relaxed); }
+    int32_t Param(int Index) const override { return FParams[Index].load(std::memory_order_relaxed); }
     float Target(int Axis) const { return FMotion[Axis].Target.load(std::memory_order_relaxed); }
     float Velocity(int Axis) const { return FMotion[Axis].Velocity.load(std::memory_order_relaxed); }
     float MaxStep() const { return FMaxStep.load(std::memory_order_relaxed); }
@@ -48,10 +68,7 @@ public:
     bool EditorClosed() const { return FEditorClosed.load(std::memory_order_relaxed); }
     bool SuppressRedraw() const { return FSuppressRedraw.load(std::memory_order_relaxed); }
     bool PointDirty() const { return FPointDirty.load(std::memory_order_relaxed); }
-    const std::u16string& SkinName() const { return FSkinName; }
-    int32_t SelectedDevice() const { return FSelectedDevice; }
     float JoySpeedFactor() const { return FJoySpeedFactor; }
-    int32_t JoySetting(int Which) const { return FJoySettings[Which]; }
 
 private:
     intptr_t ControllerCommand(int32_t Code, intptr_t Index, intptr_t Value);
@@ -61,7 +78,6 @@ private:
     void RecomputeSpeed();
     void SaveState(TPlugStream& Stream);
     void LoadState(TPlugStream& Stream);
-    void SelectJoystick(int32_t Device);
     // Called by the joystick engine after each poll of the selected device.
     void JoyHandler(const joyinput::ExtendedState& State);
     void ApplyJoySpeed();
@@ -90,8 +106,7 @@ private:
     int32_t FSelectedDevice = -1;
     float FJoySpeedFactor = 0.0f;
 
-    // Kept for the editor, which shows and applies it.
-    std::u16string FSkinName;
+    TSynthEditorForm* FEditor = nullptr; // owned as the framework's editor form
 };
 
 // Creates one X-Y controller instance for the host, or returns null when that fails.

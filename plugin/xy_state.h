@@ -11,7 +11,9 @@
 #include <string>
 
 #include "plugin/binary_interface.h"
-#include "plugin/param_wheels.h"
+
+// The X-Y controller's parameters: per axis Level, Min, Max, Tension, then Speed and Acceleration.
+constexpr int NumParams = 10;
 
 struct TXYStateBlock {
     int32_t Version = 2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display_setup.h"
+#include "editor/synth_editor_form.h"
 #include "forms/application.h"
 #include "forms/control.h"
 #include "forms/form.h"
@@ -491,7 +492,7 @@ TEST(Controller, LoadedStateKeepsJoystickSettingsAndSkin) {
     WriteXYState(stream, block);
     stream.rewind();
     a->SaveLoadState(&stream, 0);
-    EXPECT_EQ(a->SkinName(), u"Gr\u00FCn");
+    EXPECT_EQ(a->Editor()->SkinName(), u"Gr\u00FCn");
     EXPECT_EQ(a->SelectedDevice(), 7);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a->JoySetting(i), joy[i]);
     // The speed wheel only goes to 100: the factor is that of 100, the stored speed stays.
