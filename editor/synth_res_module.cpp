@@ -175,7 +175,8 @@ void TSynthResModule::ResetMenuClick(TObject*) {
 void TSynthResModule::DefMenuClick(TObject* Sender) {
     auto* item = dynamic_cast<TMenuItem*>(Sender);
     TSynthEditorForm* editor = PopupEditor(SkinMenu);
-    if (item && editor) editor->SetSkin(item->Caption());
+    // The caption may carry the automatic hotkey of the menu.
+    if (item && editor) editor->SetSkin(StripHotkey(item->Caption()));
 }
 
 void TSynthResModule::DeviceMenuPopup(TObject*) {
