@@ -14,10 +14,14 @@
 #include <stdexcept>
 
 #include "host/host_object.h"
+#include "host/host_window.h"
 #include "host/joystick_choice.h"
 #include "host/memory_stream.h"
 #include "host/plugin_library.h"
+#include "host/png_file.h"
+#include "host/state_file.h"
 #include "host/ticker.h"
+#include "winsys/host_api.h"
 
 namespace host {
 
@@ -36,7 +40,15 @@ options:
   --fast            play without waiting: host time runs as fast as the machine allows
   --demo            set the target in the top-right corner, glide for two seconds printing the
                     outputs, save the state to a file and reload it into a new instance
-  --state FILE      state file of the demo (default: $TMPDIR/xyhost-demo.state)
+  --state FILE      state file of the demo (default: $TMPDIR/xyhost-demo.state); in the window
+                    it is loaded at start when it exists and saved on exit and on the S key
+  --window          open a window with the editor and a strip of the outputs, the tempo and
+                    the play state, ticking in real time until it is closed (Space plays or
+                    pauses, S saves, Esc or the window's close button closes). The default
+                    when a display is set and no commands are given
+  --seconds S       close the window by itself after S seconds
+  --render FILE     after the commands (or the demo), write the instance's editor to FILE as a
+                    PNG picture, through the host's preview request (command 35)
   --joystick N      every instance follows joystick or game pad N (0 is the first attached;
                     a number beyond them follows the last); play moves the levels with it
   --joy-axes X Y    the stick axes (0..7) that drive X and Y (default 0 1)
@@ -106,6 +118,10 @@ struct Options {
     std::vector<std::string> script;
     JoystickChoice joystick;
     bool follow_joystick = false;
+    bool state_given = false;
+    bool window = false;
+    double window_seconds = 0;
+    std::string render_file;
 };
 
 class Session {
@@ -121,6 +137,10 @@ public:
 
     void run(const std::vector<std::string>& words);
     void demo();
+    // The windowed host; false when no window could be opened.
+    bool window();
+    // The current instance's editor through the preview request, as a PNG file.
+    void render(const std::string& file);
 
 private:
     struct Slot {
@@ -235,22 +255,13 @@ void Session::run_ticks(uint64_t ticks, bool real_time, bool print_each_interval
 }
 
 void Session::save(const std::string& file) {
-    MemoryStream stream;
-    current().save_load_state(stream, true);
-    std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(stream.bytes().data()),
-            static_cast<std::streamsize>(stream.bytes().size()));
-    if (!f) throw std::runtime_error("cannot write " + file);
-    out_ << "saved " << stream.bytes().size() << " bytes to " << file << "\n";
+    const size_t bytes = save_state_file(current(), file);
+    out_ << "saved " << bytes << " bytes to " << file << "\n";
 }
 
 void Session::load(const std::string& file) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + file);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    MemoryStream stream(std::move(bytes));
-    current().save_load_state(stream, false);
-    out_ << "loaded " << stream.bytes().size() << " bytes from " << file << "\n";
+    const size_t bytes = load_state_file(current(), file);
+    out_ << "loaded " << bytes << " bytes from " << file << "\n";
 }
 
 void Session::run(const std::vector<std::string>& words) {
@@ -355,6 +366,51 @@ void Session::demo() {
     if (!same) throw std::runtime_error("reloaded parameters differ");
 }
 
+bool Session::window() {
+    const PluginInstance& instance = current();
+    HostObject& host = current_host();
+    WindowRun run;
+    run.tempo = tempo_;
+    run.seconds = options_.window_seconds;
+    run.print_every_ms = options_.print_every_ms;
+    if (options_.state_given) {
+        run.state_file = options_.state_file;
+        if (std::ifstream(run.state_file).good()) load(run.state_file);
+    }
+    out_ << long_name(instance) << " in a window at " << tempo_.beats_per_minute << " BPM: drag on the pad, "
+         << "turn the knobs; Space plays or pauses, " << (run.state_file.empty() ? "" : "S saves, ")
+         << "Esc closes" << std::endl;
+    return run_host_window(library_, instance, host, run, out_);
+}
+
+void Session::render(const std::string& file) {
+    const PluginInstance& instance = current();
+    const uintptr_t window = winsys_create_host_window(0, 0, 1024, 1024, "xyhost preview");
+    if (!window) throw std::runtime_error("no window for the editor");
+    instance.host_command(0, 0, static_cast<intptr_t>(window));
+    library_.pump(0);
+    constexpr int32_t Largest = 2048;
+    std::vector<uint8_t> bgr(static_cast<size_t>(Largest) * Largest * 3);
+    TPreviewRecord record{bgr.data(), Largest, Largest, 0, 0, 0};
+    instance.host_command(35, 0, reinterpret_cast<intptr_t>(&record));
+    instance.host_command(0, 0, 0);
+    winsys_destroy_window(window);
+    const int w = record.RenderedWidth, h = record.RenderedHeight;
+    if (w <= 0 || h <= 0) throw std::runtime_error("the plug-in rendered no preview");
+    // The preview's rows come bottom first, blue first; the picture's top first, red first.
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* s = &bgr[3 * (static_cast<size_t>(h - 1 - y) * w + x)];
+            uint8_t* d = &rgb[3 * (static_cast<size_t>(y) * w + x)];
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        }
+    if (!write_png_rgb(file, w, h, rgb)) throw std::runtime_error("cannot write " + file);
+    out_ << "rendered the editor (" << w << " x " << h << ") to " << file << "\n";
+}
+
 Options parse(const std::vector<std::string>& args, bool& help) {
     Options options;
     size_t i = 0;
@@ -380,6 +436,14 @@ Options parse(const std::vector<std::string>& args, bool& help) {
             options.demo = true;
         } else if (a == "--state") {
             options.state_file = value(a);
+            options.state_given = true;
+        } else if (a == "--window") {
+            options.window = true;
+        } else if (a == "--seconds") {
+            options.window_seconds = to_real(value(a));
+            if (options.window_seconds <= 0) throw UsageError("--seconds must be positive");
+        } else if (a == "--render") {
+            options.render_file = value(a);
         } else if (a == "--joystick") {
             set_joystick(options.joystick, "joystick", value(a));
             options.follow_joystick = true;
@@ -423,10 +487,21 @@ int run_xyhost(const std::vector<std::string>& args, std::ostream& out, std::ost
     Session session(options, out, err);
     if (!session.open()) return 1;
     try {
-        if (options.demo)
-            session.demo();
-        else
+        // The program a person runs: with a display and nothing else asked, the window.
+        const bool window = options.window || (!options.demo && options.script.empty() &&
+                                               options.render_file.empty() && winsys_backend() == 1);
+        if (window) {
             session.run(options.script);
+            if (!session.window()) {
+                err << "xyhost: no window could be opened\n";
+                return 1;
+            }
+        } else if (options.demo) {
+            session.demo();
+        } else {
+            session.run(options.script);
+        }
+        if (!options.render_file.empty()) session.render(options.render_file);
     } catch (const UsageError& e) {
         err << "xyhost: " << e.what() << "\n";
         return 2;

@@ -113,9 +113,52 @@ TEST(XyHost, DemoSavesAndReloads) {
     std::remove(file.c_str());
 }
 
+TEST(XyHost, TheWindowPlaysInRealTimeAndKeepsItsStateFile) {
+    const std::string file = TempFile("xyhost_window_state");
+    ASSERT_EQ(RunHost({"set", "0", "65536", "set", "4", "0", "save", file}).code, 0);
+    const Result r = RunHost({"--window", "--seconds", "0.6", "--print-every", "50", "--state", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("loaded 70 bytes from " + file), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("saved 70 bytes to " + file + " on exit"), std::string::npos) << r.out;
+    // The point glides from the bottom-left corner towards the loaded target, bottom-right.
+    std::istringstream lines(r.out);
+    std::string line;
+    long first = -1, last = -1, y = -1;
+    while (std::getline(lines, line)) {
+        long x = 0;
+        if (std::sscanf(line.c_str(), "X %ld   Y %ld", &x, &y) == 2) {
+            if (first < 0) first = x;
+            last = x;
+            EXPECT_EQ(y, 0) << line;
+        }
+    }
+    EXPECT_GT(last, first) << r.out;
+    std::remove(file.c_str());
+}
+
+TEST(XyHost, RenderWritesTheEditorAsAPicture) {
+    const std::string file = TempFile("xyhost_editor.png");
+    const Result r = RunHost({"--render", file, "set", "0", "16384", "tick", "10"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("rendered the editor (239 x 352)"), std::string::npos) << r.out;
+    std::ifstream f(file, std::ios::binary);
+    const std::string png(std::istreambuf_iterator<char>(f), {});
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto be32 = [&](size_t o) {
+        return static_cast<uint32_t>(
+            static_cast<uint8_t>(png[o]) << 24 | static_cast<uint8_t>(png[o + 1]) << 16 |
+            static_cast<uint8_t>(png[o + 2]) << 8 | static_cast<uint8_t>(png[o + 3]));
+    };
+    EXPECT_EQ(be32(16), 239u);
+    EXPECT_EQ(be32(20), 352u);
+    std::remove(file.c_str());
+}
+
 TEST(XyHost, UsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"set", "1"}, {"set", "x", "1"}, {"fly"}, {"--tpq", "0"}, {"tick", "-3"}, {"use", "4"},
+        {"--bogus"},    {"set", "1"},   {"set", "x", "1"}, {"fly"},
+        {"--tpq", "0"}, {"tick", "-3"}, {"use", "4"},      {"--seconds", "0"},
     };
     for (const auto& args : bad) {
         const Result r = RunHost(args);
