@@ -18,7 +18,7 @@ namespace {
 
 constexpr int HostX = 300, HostY = 200;
 constexpr int PanelW = 239, PanelH = 352;
-constexpr int PadLeft = 5, PadTop = 5, PadSize = 229;
+constexpr int PadLeft = 5, PadTop = 5;
 
 struct Preview {
     uint8_t* buffer;
