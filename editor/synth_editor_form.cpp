@@ -60,6 +60,8 @@ void TSynthEditorForm::BeforeDestruction() {
     if (SynthPanel && SynthPanel->ParentWindow()) EmbedIn(0);
     if (TSynthResModule* module = SynthResModule()) module->EditorGone(this);
     TPluginSupportForm::BeforeDestruction();
+    // The components are gone now; a second run (from the destructor after Free) finds none.
+    SynthPanel = nullptr;
 }
 
 void TSynthEditorForm::BuildLayout() {

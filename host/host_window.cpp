@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <atomic>
@@ -249,10 +250,17 @@ void HostWindow::draw_strip(uint32_t* pixels, int stride, int width) {
 
 bool run_host_window(const PluginLibrary& library, const PluginInstance& instance, HostObject& host,
                      const WindowRun& run, std::ostream& out) {
-    HostWindow window(library, instance, host, run, out);
-    if (!window.open()) return false;
-    window.loop();
-    window.close();
+    {
+        HostWindow window(library, instance, host, run, out);
+        if (!window.open()) return false;
+        window.loop();
+        window.close();
+    }
+    // The strip's text left fonts in Cairo's caches and the default font configuration behind
+    // them; nothing of Cairo lives on, so both go (the plug-in's fonts keep a configuration of
+    // their own).
+    cairo_debug_reset_static_data();
+    FcFini();
     return true;
 }
 
