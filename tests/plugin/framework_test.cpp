@@ -11,10 +11,12 @@
 
 #include "display/display_setup.h"
 #include "editor/synth_editor_form.h"
+#include "editor/synth_res_module.h"
 #include "forms/application.h"
 #include "forms/control.h"
 #include "forms/form.h"
 #include "forms/graphic_control.h"
+#include "forms/menu_item.h"
 #include "forms/screen.h"
 #include "host/host_object.h"
 #include "host/memory_stream.h"
@@ -497,6 +499,38 @@ TEST(Controller, LoadedStateKeepsJoystickSettingsAndSkin) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a->JoySetting(i), joy[i]);
     // The speed wheel only goes to 100: the factor is that of 100, the stored speed stays.
     EXPECT_FLOAT_EQ(a->JoySpeedFactor(), 1.0f);
+}
+
+TEST(Controller, NoneInTheDeviceMenuStopsTheJoystickAndTheLastReleasesTheDevices) {
+    joytest::JoystickSubsystem sdl;
+    joytest::VirtualPad pad;
+    host::HostObject host_a, host_b;
+    Instance a(host_a, 1), b(host_b, 2);
+    TSynthResModule& module = *SynthResModule();
+    a->SelectJoystick(0);
+    b->SelectJoystick(0);
+    ASSERT_EQ(module.Joy().CallbackCount(), 2);
+    // The menu opens on a control of a's editor (the joystick check box's place) and acts on a.
+    const auto none = [&](Instance& i) {
+        auto* checkBox = new TComponent(i->Editor());
+        module.DeviceMenu->SetPopupComponent(checkBox);
+        module.DeviceMenu->Popup(0, 0);
+        EXPECT_EQ(module.CurrentInstance(), static_cast<TSynthInstance*>(i.plug));
+        EXPECT_FALSE(module.DevNoneMenu->Checked());
+        // The attached pad is listed before "(none)" and checked.
+        EXPECT_EQ(module.DeviceMenu->Items()->Items(0)->Tag, 0);
+        EXPECT_TRUE(module.DeviceMenu->Items()->Items(0)->Checked());
+        EXPECT_TRUE(module.DevPropMenu->Enabled());
+        module.DevNoneMenu->Click();
+    };
+    none(a);
+    EXPECT_EQ(a->SelectedDevice(), -1);
+    EXPECT_EQ(b->SelectedDevice(), 0);
+    EXPECT_EQ(module.Joy().CallbackCount(), 1);
+    EXPECT_TRUE(module.Joy().HasInput());
+    none(b);
+    EXPECT_EQ(module.Joy().CallbackCount(), 0);
+    EXPECT_FALSE(module.Joy().HasInput());
 }
 
 TEST(StateFormat, LongNamesWriteTheirLengthModulo256) {
