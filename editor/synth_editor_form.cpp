@@ -6,6 +6,8 @@
 
 #include "controls/base/quick_canvas.h"
 #include "controls/base/quick_win_control.h"
+#include "controls/buttons/quick_btn.h"
+#include "controls/buttons/vector_check_box.h"
 #include "controls/panels/wp_control.h"
 #include "controls/static/quick_label.h"
 #include "controls/static/quick_paint_box.h"
@@ -26,6 +28,7 @@
 #include "text/quick_text.h"
 #include "util/int_math.h"
 #include "util/utf.h"
+#include "winsys/cursor.h"
 #include "winsys/messages.h"
 
 namespace {
@@ -156,19 +159,47 @@ void TSynthEditorForm::BuildLayout() {
         NewKnob(u"JoySpeedWheel", -1, Rect(192, 59, 228, 95), 0, 100, 70, 16, u"|Joystick speed", clWhite);
     JoySpeedWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::JoySpeedWheelChange);
 
-    XYSelBtn = new TQuickPaintBox(this);
+    XYSelBtn = new TQuickBtn(this);
     XYSelBtn->SetName(u"XYSelBtn");
     XYSelBtn->Tag = -1;
     XYSelBtn->SetBounds(16, 12, 28, 30);
+    XYSelBtn->SetStyle(FS_Transparent);
+    XYSelBtn->SetOptions(XYSelBtn->Options() | tbDirectClick);
+    XYSelBtn->SetStayDown(true);
     XYSelBtn->SetHint(u"|Select X-Y");
     XYSelBtn->QuickFont()->SetName("Arial");
     XYSelBtn->QuickFont()->SetHeight(11);
+    XYSelBtn->OnClick = TNotifyEvent(this, &TSynthEditorForm::XYSelBtnClick);
     XYSelBtn->OnPaint = TNotifyEvent(this, &TSynthEditorForm::XYSelBtnPaint);
-    XYSelBtn->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::XYSelBtnMouseDown);
-    // It draws on the panel's colour: only what it paints is its own.
-    XYSelBtn->ControlStyle.Exclude(csOpaque);
-    XYSelBtn->SetQuickFlags(XYSelBtn->QuickFlags() & ~qfSolid);
     XYSelBtn->SetParent(BottomPanel);
+
+    EnableJoyBtn = new TVectorCheckBox(this);
+    EnableJoyBtn->SetName(u"EnableJoyBtn");
+    EnableJoyBtn->Tag = -1;
+    EnableJoyBtn->SetBounds(148, 74, 23, 14);
+    EnableJoyBtn->SetHint(u"|^dEnable joystick controller");
+    EnableJoyBtn->OnClick = TNotifyEvent(this, &TSynthEditorForm::EnableJoyBtnClick);
+    EnableJoyBtn->OnMouseUp = TMouseEvent(this, &TSynthEditorForm::EnableJoyBtnMouseUp);
+    EnableJoyBtn->BeforePopup = TBeforePopupEvent(this, &TSynthEditorForm::EnableJoyBtnBeforePopup);
+    EnableJoyBtn->SetParent(BottomPanel);
+
+    XAxisBtn = NewAxisButton(u"XAxisBtn", -1, 151, u"|Choose what controls the X axis");
+    YAxisBtn = NewAxisButton(u"YAxisBtn", -2, 169, u"|Choose what controls the Y axis");
+}
+
+TQuickBtn* TSynthEditorForm::NewAxisButton(const char16_t* Name, int Tag, int Left, const char16_t* Hint) {
+    auto* b = new TQuickBtn(this);
+    b->SetName(Name);
+    b->Tag = Tag;
+    b->SetBounds(Left, 92, 16, 16);
+    b->SetStyle(FS_Transparent);
+    b->SetPopupButton(mbLeft);
+    b->SetPopupAlign(Popup_Bottom);
+    b->SetHint(Hint);
+    b->OnPaint = TNotifyEvent(this, &TSynthEditorForm::XAxisBtnPaint);
+    b->BeforePopup = TBeforePopupEvent(this, &TSynthEditorForm::XAxisBtnBeforePopup);
+    b->SetParent(BottomPanel);
+    return b;
 }
 
 TVectorWheel* TSynthEditorForm::NewKnob(const char16_t* Name, int Tag, TRect Bounds, int32_t Min, int32_t Max,
@@ -233,6 +264,9 @@ void TSynthEditorForm::FormCreate() {
 
     if (TSynthResModule* module = SynthResModule()) {
         GridSelect->SetPopupMenu(module->SkinMenu);
+        EnableJoyBtn->SetPopupMenu(module->DeviceMenu);
+        XAxisBtn->SetPopupMenu(module->AxisMenu);
+        YAxisBtn->SetPopupMenu(module->AxisMenu);
         for (TCustomWheel* wheel : FWheels)
             if (wheel) wheel->SetPopupMenu(module->WheelMenu);
     }
@@ -295,7 +329,7 @@ void TSynthEditorForm::ShowPage(int32_t Page) {
         wheel->SetValue(FInstance.Param(index));
         wheel->SetHint(ParamNameFor(index));
     }
-    XYSelBtn->Invalidate();
+    XYSelBtn->SetDownNotify(Page != 0, false);
 }
 
 void TSynthEditorForm::SetSkin(const std::u16string& Name) {
@@ -466,17 +500,67 @@ void TSynthEditorForm::SynthPanelMouseWheel(TObject*, TShiftState, int WheelDelt
     Handled = true;
 }
 
-void TSynthEditorForm::XYSelBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
-    if (Button == mbLeft) ShowPage(FPage == 0 ? 1 : 0);
+void TSynthEditorForm::XYSelBtnClick(TObject*) {
+    ShowPage(XYSelBtn->Value());
+}
+
+void TSynthEditorForm::SetPageButton(int32_t Page) {
+    XYSelBtn->SetDownNotify(Page != 0, true);
+}
+
+void TSynthEditorForm::ShowJoystickSelected(bool Selected) {
+    EnableJoyBtn->SetDownNotify(Selected, false);
+}
+
+void TSynthEditorForm::EnableJoyBtnClick(TObject*) {
+    // Unchecked by the user: the instance stops following its device.
+    if (!EnableJoyBtn->Down() && FInstance.SelectedDevice() >= 0) FInstance.SelectJoystick(-1);
+}
+
+void TSynthEditorForm::EnableJoyBtnMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+    if (Button != mbLeft || !EnableJoyBtn->Down() || FInstance.SelectedDevice() >= 0) return;
+    TPopupMenu* menu = EnableJoyBtn->PopupMenu();
+    if (!menu) return;
+    const TPoint at = winsys::cursor_pos();
+    menu->SetPopupComponent(EnableJoyBtn);
+    menu->Popup(at.X, at.Y);
+    // Nothing chosen: the box shows again that no device is followed.
+    if (FInstance.SelectedDevice() < 0) ShowJoystickSelected(false);
+}
+
+void TSynthEditorForm::EnableJoyBtnBeforePopup(TObject*, TPoint& P) {
+    const double s = PanelScale();
+    P.X -= RoundScaled(2 * s);
+    P.Y += RoundScaled(3 * s);
+}
+
+void TSynthEditorForm::XAxisBtnBeforePopup(TObject*, TPoint& P) {
+    P.X -= LineWidth();
+}
+
+void TSynthEditorForm::XAxisBtnPaint(TObject* Sender) {
+    auto* button = dynamic_cast<TQuickBtn*>(Sender);
+    TQuickControlCanvasEx* canvas = button ? button->QuickCanvas() : nullptr;
+    if (!canvas || !canvas->DIB) return;
+    TDIB& dib = *canvas->DIB;
+    const TRect r = Rect(0, 0, button->Width(), button->Height());
+    FrameRoundRect(dib, r, 0, 1, Opaque(0x83908F), 256, false, false, false, false);
+    FillRoundRect(dib, Rect(1, 1, r.Right - 1, r.Bottom - 1), 1, Opaque(0x566160), 256, true, true, true,
+                  true);
+    TQuickTextRect text{0, static_cast<double>(Round(0.1 * r.Bottom)), static_cast<double>(r.Right),
+                        static_cast<double>(r.Bottom)};
+    DrawQuickText(dib, *button->QuickFont(), button->Tag == -1 ? u"X" : u"Y", text, GLY_HCENTER | GLY_VCENTER,
+                  Opaque(0x83908F), 272);
 }
 
 void TSynthEditorForm::XYSelBtnPaint(TObject*) {
+    // Drawn over the button's own (transparent) paint.
     TQuickControlCanvasEx* canvas = XYSelBtn->QuickCanvas();
     if (!canvas || !canvas->DIB) return;
     TDIB& dib = *canvas->DIB;
     const double s = PanelScale();
     const double u = RoundScaled(16 * s);
-    const bool down = FPage == 1;
+    const bool down = XYSelBtn->Down();
     dib.FillRectAlpha(Rect(1, Round(u / 2), static_cast<int>(u), Round(1.2 * u)), Opaque(0x313437),
                       256);
     for (double cy : {1.2 * u, u / 2}) {

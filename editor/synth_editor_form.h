@@ -19,6 +19,8 @@
 #include "winsys/types.h"
 
 class TCustomWheel;
+class TQuickBtn;
+class TVectorCheckBox;
 class TDIB;
 class TQuickFont;
 class TQuickLabel;
@@ -61,6 +63,10 @@ public:
     void ParamShown(int Index, int32_t Value, int32_t EditorPage);
     // The joystick speed wheel shows a stored speed; its change handler runs.
     void ShowJoySpeed(int32_t Speed);
+    // A loaded page: the X/Y switch is set to it, and its click shows the page when it changed.
+    void SetPageButton(int32_t Page);
+    // The joystick check box shows whether a device is followed.
+    void ShowJoystickSelected(bool Selected);
     // The point redraw after ticks: invalidates the old and the new point when it moved.
     void RedrawPoint();
 
@@ -69,6 +75,9 @@ public:
     TQuickPaintBox* Pad() const { return GridSelect; }
     TCustomWheel* AxisWheel(int I) const { return FWheels[I]; }
     TCustomWheel* Wheel(int Tag) const { return FWheels[Tag]; }
+    TQuickBtn* PageButton() const { return XYSelBtn; }
+    TVectorCheckBox* JoystickCheckBox() const { return EnableJoyBtn; }
+    TQuickBtn* AxisButton(int Axis) const { return Axis == 0 ? XAxisBtn : YAxisBtn; }
     TRect LastPointRect() const { return FPointRect; }
     TPoint TargetLines() const { return TPoint{FTargetX, FTargetY}; }
     bool PadPressed() const { return FMouseDown; }
@@ -86,8 +95,13 @@ public:
     void SynthPanelMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void SynthPanelMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
                               bool& Handled);
+    void XYSelBtnClick(TObject* Sender);
     void XYSelBtnPaint(TObject* Sender);
-    void XYSelBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void XAxisBtnPaint(TObject* Sender);
+    void XAxisBtnBeforePopup(TObject* Sender, TPoint& P);
+    void EnableJoyBtnClick(TObject* Sender);
+    void EnableJoyBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void EnableJoyBtnBeforePopup(TObject* Sender, TPoint& P);
     void JoySpeedWheelChange(TObject* Sender);
     void PeakLogWheelAdjustColor(TObject* Sender, TColor& Color);
 
@@ -97,6 +111,7 @@ private:
     TVectorWheel* NewKnob(const char16_t* Name, int Tag, TRect Bounds, int32_t Min, int32_t Max,
                           int32_t Value, int32_t MoveSpeed, const char16_t* Hint, TColor RailColor);
     TQuickLabel* NewLabel(const char16_t* Text, TRect Bounds);
+    TQuickBtn* NewAxisButton(const char16_t* Name, int Tag, int Left, const char16_t* Hint);
     void InvalidatePad(const TRect& R);
     int LineWidth() const;
     double PanelScale() const;
@@ -117,8 +132,10 @@ private:
     TVectorWheel* SpeedWheel = nullptr;
     TVectorWheel* AccelWheel = nullptr;
     TVectorWheel* JoySpeedWheel = nullptr;
-    // The page switch; a paint box with the switch's own painting until the buttons exist.
-    TQuickPaintBox* XYSelBtn = nullptr;
+    TQuickBtn* XYSelBtn = nullptr;
+    TVectorCheckBox* EnableJoyBtn = nullptr;
+    TQuickBtn* XAxisBtn = nullptr;
+    TQuickBtn* YAxisBtn = nullptr;
 
     TCustomWheel* FWheels[WheelTableSize] = {};
     std::unique_ptr<TQuickFont> FLabelFont;

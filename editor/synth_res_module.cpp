@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/buttons/custom_quick_btn.h"
 #include "controls/wheels/custom_selector.h"
 #include "editor/synth_editor_form.h"
 #include "editor/synth_instance.h"
@@ -167,9 +168,13 @@ void TSynthResModule::EditEventsMenuClick(TObject* Sender) {
 }
 
 void TSynthResModule::ResetMenuClick(TObject*) {
-    // A button of the editor joins here once the editor has quick buttons.
-    if (auto* selector = dynamic_cast<TCustomSelector*>(WheelMenu->PopupComponent()))
+    TComponent* component = WheelMenu->PopupComponent();
+    // A button that is down goes up and its click runs; any other selector takes its default.
+    if (auto* button = dynamic_cast<TCustomQuickBtn*>(component)) {
+        if (button->Down()) button->SetDownNotify(false, true);
+    } else if (auto* selector = dynamic_cast<TCustomSelector*>(component)) {
         selector->ResetToDefault();
+    }
 }
 
 void TSynthResModule::DefMenuClick(TObject* Sender) {

@@ -247,7 +247,7 @@ void TTestPlug::LoadState(TPlugStream& Stream) {
     const int32_t page = block.Page != 0 ? 1 : 0;
     FEditorPage.store(page, Relaxed);
     if (FEditor) {
-        if (page != FEditor->Page()) FEditor->ShowPage(page);
+        FEditor->SetPageButton(page);
         FEditor->SetSkin(utf8_to_utf16(block.SkinName));
     }
     SelectJoystick(block.JoyDevice);
@@ -260,6 +260,7 @@ void TTestPlug::SelectJoystick(int32_t Device) {
     TSynthResModule* module = SynthResModule();
     const TJoyEvent handler(this, &TTestPlug::JoyHandler);
     FSelectedDevice = module ? ::SelectJoystick(module->Joy(), handler, FSelectedDevice, Device) : -1;
+    if (FEditor) FEditor->ShowJoystickSelected(FSelectedDevice >= 0);
 }
 
 void TTestPlug::JoyHandler(const joyinput::ExtendedState& State) {

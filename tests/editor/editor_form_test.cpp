@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "controls/buttons/quick_btn.h"
 #include "controls/panels/wp_control.h"
 #include "controls/static/quick_paint_box.h"
 #include "controls/wheels/custom_wheel.h"
@@ -132,6 +133,25 @@ TEST_F(EditorTest, ThePageSwitchRetitlesAndReloadsTheAxisWheelsWithoutTheHost) {
     editor->ShowPage(0);
     EXPECT_EQ(editor->AxisWheel(0)->Hint(), u"|^b^aX Level");
     EXPECT_EQ(editor->AxisWheel(0)->Value(), 32768);
+}
+
+TEST_F(EditorTest, TheXYSwitchShowsTheOtherPageOnAClick) {
+    instance.Params[4] = 12345;
+    const TPoint at{HostX + 16 + 14, HostY + 240 + 12 + 15};
+    Mouse(at, 1);
+    Mouse(at, 0);
+    EXPECT_TRUE(editor->PageButton()->Down());
+    EXPECT_EQ(instance.Page, 1);
+    EXPECT_EQ(editor->AxisWheel(0)->Value(), 12345);
+    EXPECT_EQ(editor->AxisWheel(0)->Hint(), u"|^b^aY Level");
+    Mouse(at, 1);
+    Mouse(at, 0);
+    EXPECT_FALSE(editor->PageButton()->Down());
+    EXPECT_EQ(instance.Page, 0);
+    // A loaded page sets the switch, whose click shows it.
+    editor->SetPageButton(1);
+    EXPECT_EQ(instance.Page, 1);
+    EXPECT_TRUE(instance.WheelChanges.empty());
 }
 
 TEST_F(EditorTest, ParameterNamesComeFromTheWheels) {

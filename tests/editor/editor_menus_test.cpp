@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "controls/buttons/quick_btn.h"
+#include "controls/buttons/vector_check_box.h"
 #include "controls/static/quick_paint_box.h"
 #include "controls/wheels/custom_wheel.h"
 #include "editor/synth_skins.h"
@@ -97,11 +99,11 @@ TEST_F(EditorMenusTest, TheSkinMenuListsTheSixSkinsAndSetsTheChosenOne) {
 }
 
 TEST_F(EditorMenusTest, WithoutAJoystickTheAxisMenuShowsTheDefaultCaptionsDisabled) {
-    // The axis buttons' stand-ins: components of the editor with the buttons' tags.
-    auto* yButton = new TComponent(editor.get());
-    yButton->Tag = -2;
     instance.Joy[2] = 5;
-    Open(Module().AxisMenu, yButton);
+    // A left click on the Y axis button opens the menu below it.
+    const TPoint at = editor->AxisButton(1)->ClientToScreen(TPoint{8, 8});
+    Mouse(at, 1);
+    Mouse(at, 0);
     EXPECT_EQ(Module().CurrentInstance(), &instance);
     EXPECT_EQ(Module().AxisPair(), 1);
     for (int i = 0; i < 8; ++i) {
@@ -120,7 +122,7 @@ TEST_F(EditorMenusTest, WithoutAJoystickTheAxisMenuShowsTheDefaultCaptionsDisabl
 }
 
 TEST_F(EditorMenusTest, NoneInTheDeviceMenuReleasesTheJoystick) {
-    auto* checkBox = new TComponent(editor.get());
+    TComponent* checkBox = editor->JoystickCheckBox();
     instance.Device = 0;
     Open(Module().DeviceMenu, checkBox);
     EXPECT_EQ(Module().CurrentInstance(), &instance);
@@ -135,6 +137,37 @@ TEST_F(EditorMenusTest, NoneInTheDeviceMenuReleasesTheJoystick) {
     EXPECT_EQ(Module().CurrentInstance(), nullptr);
     Module().DevNoneMenu->Click();
     EXPECT_EQ(instance.Selected.size(), 1u);
+}
+
+TEST_F(EditorMenusTest, CheckingTheJoystickBoxWithoutADeviceOpensTheDeviceMenu) {
+    TVectorCheckBox* box = editor->JoystickCheckBox();
+    EXPECT_EQ(box->PopupMenu(), Module().DeviceMenu);
+    const TPoint at = box->ClientToScreen(TPoint{11, 7});
+    Mouse(at, 1);
+    Mouse(at, 0);
+    // The menu opened for this instance; nothing was chosen, so the box is unchecked again.
+    EXPECT_EQ(Module().CurrentInstance(), &instance);
+    EXPECT_EQ(Module().DeviceMenu->PopupComponent(), box);
+    EXPECT_FALSE(box->Down());
+    EXPECT_TRUE(instance.Selected.empty());
+    // With a device followed, unchecking lets it go.
+    instance.Device = 0;
+    editor->ShowJoystickSelected(true);
+    Mouse(at, 1);
+    Mouse(at, 0);
+    EXPECT_FALSE(box->Down());
+    EXPECT_EQ(instance.Selected, std::vector<int32_t>{-1});
+}
+
+TEST_F(EditorMenusTest, ResetOnADownButtonSetsItUpWithItsClick) {
+    TQuickBtn* page = editor->PageButton();
+    editor->ShowPage(1);
+    ASSERT_TRUE(page->Down());
+    Open(Module().WheelMenu, page);
+    Module().ResetMenu->Click();
+    EXPECT_FALSE(page->Down());
+    EXPECT_EQ(instance.Page, 0);
+    EXPECT_EQ(editor->AxisWheel(0)->Hint(), u"|^b^aX Level");
 }
 
 } // namespace

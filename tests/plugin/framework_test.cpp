@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "controls/buttons/vector_check_box.h"
 #include "display/display_setup.h"
 #include "editor/synth_editor_form.h"
 #include "editor/synth_res_module.h"
@@ -510,10 +511,10 @@ TEST(Controller, NoneInTheDeviceMenuStopsTheJoystickAndTheLastReleasesTheDevices
     a->SelectJoystick(0);
     b->SelectJoystick(0);
     ASSERT_EQ(module.Joy().CallbackCount(), 2);
+    EXPECT_TRUE(a->Editor()->JoystickCheckBox()->Down());
     // The menu opens on a control of a's editor (the joystick check box's place) and acts on a.
     const auto none = [&](Instance& i) {
-        auto* checkBox = new TComponent(i->Editor());
-        module.DeviceMenu->SetPopupComponent(checkBox);
+        module.DeviceMenu->SetPopupComponent(i->Editor()->JoystickCheckBox());
         module.DeviceMenu->Popup(0, 0);
         EXPECT_EQ(module.CurrentInstance(), static_cast<TSynthInstance*>(i.plug));
         EXPECT_FALSE(module.DevNoneMenu->Checked());
@@ -525,6 +526,7 @@ TEST(Controller, NoneInTheDeviceMenuStopsTheJoystickAndTheLastReleasesTheDevices
     };
     none(a);
     EXPECT_EQ(a->SelectedDevice(), -1);
+    EXPECT_FALSE(a->Editor()->JoystickCheckBox()->Down());
     EXPECT_EQ(b->SelectedDevice(), 0);
     EXPECT_EQ(module.Joy().CallbackCount(), 1);
     EXPECT_TRUE(module.Joy().HasInput());
