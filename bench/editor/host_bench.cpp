@@ -136,7 +136,6 @@ void IdleNoTicks(benchmark::State& state) {
         state.counters["cpu_over_wall"] = Load(shown, 3.0, false, false);
     }
 }
-BENCHMARK(IdleNoTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 void IdleHidden(benchmark::State& state) {
     for (auto _ : state) {
         Shown shown(1, 0, 0);
@@ -146,7 +145,6 @@ void IdleHidden(benchmark::State& state) {
         state.counters["cpu_over_wall"] = Load(shown, 3.0, false, false);
     }
 }
-BENCHMARK(IdleHidden)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void GlideCpu(benchmark::State& state) {
     for (auto _ : state) {
@@ -163,5 +161,8 @@ BENCHMARK(FirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPerInstance)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlideCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+// What the process costs without the ticks, and with the editor hidden: the baselines.
+BENCHMARK(IdleNoTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleHidden)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
