@@ -12,6 +12,7 @@
 #include "editor/synth_skins.h"
 #include "forms/menu_item.h"
 #include "tests/editor/editor_fixture.h"
+#include "winsys/keys.h"
 
 namespace {
 
@@ -25,10 +26,21 @@ struct HostItem {
 class EditorMenusTest : public EditorTest {
 protected:
     TSynthResModule& Module() { return *SynthResModule(); }
-    // Opens the menu on a control; the framework's popup runs the handler and chooses nothing.
+    // What opening the menu on a control runs before the menu shows: its popup handler.
     void Open(TPopupMenu* menu, TComponent* on) {
         menu->SetPopupComponent(on);
-        menu->Popup(0, 0);
+        if (menu->OnPopup) menu->OnPopup(menu);
+    }
+    // A left click that opens a menu, which Escape closes again without a choice. All of it is
+    // queued first: an open menu runs its own loop until it closes.
+    void ClickAndDismiss(TPoint at) {
+        winsys_inject_mouse(at.X, at.Y, 0, 0);
+        Pump();
+        winsys_inject_mouse(at.X, at.Y, 1, 0);
+        winsys_inject_mouse(at.X, at.Y, 0, 0);
+        winsys::headless::inject_key(winsys::vk::Escape, true);
+        winsys::headless::inject_key(winsys::vk::Escape, false);
+        Pump();
     }
     std::vector<std::u16string> Captions(TPopupMenu* menu) {
         std::vector<std::u16string> c;
@@ -101,9 +113,7 @@ TEST_F(EditorMenusTest, TheSkinMenuListsTheSixSkinsAndSetsTheChosenOne) {
 TEST_F(EditorMenusTest, WithoutAJoystickTheAxisMenuShowsTheDefaultCaptionsDisabled) {
     instance.Joy[2] = 5;
     // A left click on the Y axis button opens the menu below it.
-    const TPoint at = editor->AxisButton(1)->ClientToScreen(TPoint{8, 8});
-    Mouse(at, 1);
-    Mouse(at, 0);
+    ClickAndDismiss(editor->AxisButton(1)->ClientToScreen(TPoint{8, 8}));
     EXPECT_EQ(Module().CurrentInstance(), &instance);
     EXPECT_EQ(Module().AxisPair(), 1);
     for (int i = 0; i < 8; ++i) {
@@ -143,8 +153,7 @@ TEST_F(EditorMenusTest, CheckingTheJoystickBoxWithoutADeviceOpensTheDeviceMenu) 
     TVectorCheckBox* box = editor->JoystickCheckBox();
     EXPECT_EQ(box->PopupMenu(), Module().DeviceMenu);
     const TPoint at = box->ClientToScreen(TPoint{11, 7});
-    Mouse(at, 1);
-    Mouse(at, 0);
+    ClickAndDismiss(at);
     // The menu opened for this instance; nothing was chosen, so the box is unchecked again.
     EXPECT_EQ(Module().CurrentInstance(), &instance);
     EXPECT_EQ(Module().DeviceMenu->PopupComponent(), box);

@@ -515,7 +515,7 @@ TEST(Controller, NoneInTheDeviceMenuStopsTheJoystickAndTheLastReleasesTheDevices
     // The menu opens on a control of a's editor (the joystick check box's place) and acts on a.
     const auto none = [&](Instance& i) {
         module.DeviceMenu->SetPopupComponent(i->Editor()->JoystickCheckBox());
-        module.DeviceMenu->Popup(0, 0);
+        module.DeviceMenu->OnPopup(module.DeviceMenu);
         EXPECT_EQ(module.CurrentInstance(), static_cast<TSynthInstance*>(i.plug));
         EXPECT_FALSE(module.DevNoneMenu->Checked());
         // The attached pad is listed before "(none)" and checked.
