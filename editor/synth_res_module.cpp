@@ -12,7 +12,9 @@
 #include "forms/menu_item.h"
 #include "joystick/joy_engine.h"
 #include "joystick/joy_properties.h"
+#include "menus/quick_menu_prop.h"
 #include "timers/quick_timer.h"
+#include "util/colour.h"
 #include "util/utf.h"
 
 namespace {
@@ -25,6 +27,7 @@ struct THostMenuItem {
     int32_t Flags; // bit 0 disabled, bit 1 checked
 };
 
+constexpr TColor MenuTint = 7237475;
 constexpr int32_t HostMenuItemRequest = 18;
 constexpr int32_t HostMenuItemPicked = 0;
 
@@ -52,9 +55,11 @@ TSynthResModule::TSynthResModule(TComponent* AOwner) : TDataModule(AOwner) {
     FJoy = std::make_unique<TJoyEngine>(*JoyTimer);
     BuildMenus();
     EndLoading();
-    // SynthResModuleCreate: the other skins join the skin menu.
+    // SynthResModuleCreate: the other skins join the skin menu, and the shared menu look takes the
+    // hue of the editor's panels.
     for (int i = 1; i < SkinCount; ++i)
         NewItem(SkinMenu->Items(), Skins[i].Name, TNotifyEvent(this, &TSynthResModule::DefMenuClick));
+    for (TColor& colour : GlobalMenuProp().Colours) colour = Tint(colour, MenuTint, 1.0);
 }
 
 TSynthResModule::~TSynthResModule() {

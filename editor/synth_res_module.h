@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "forms/data_module.h"
-#include "forms/popup_menu.h"
+#include "menus/quick_popup_menu.h"
 
 class TJoyEngine;
 class TMenuItem;
@@ -21,9 +21,9 @@ class TQuickTimer;
 class TSynthEditorForm;
 class TSynthInstance;
 
-// The menus' classes; the framework's popup until the quick popup menus replace it.
-using TSynthMenu = TPopupMenu;
-using TSynthMenuItem = TMenuItem;
+// The menus' classes.
+using TSynthMenu = TQuickPopupMenu;
+using TSynthMenuItem = TQuickMenuItem;
 
 class TSynthResModule : public TDataModule {
 public:
