@@ -1,8 +1,8 @@
 // The X-Y controller's editor. Its panel SynthPanel (not the form) is what the host embeds: the pad
 // GridSelect on top, with the skin's grid, the moving point and the two target lines that cross at
 // the Level target, and BottomPanel below, with the four axis wheels (Level, Min, Max, Tension)
-// showing the X or the Y parameters, the page switch, Speed and Acceleration, and the joystick's
-// speed. The form is built in code from the layout at 96 pixels per inch, then scaled by the main
+// showing the X or the Y parameters, the X/Y switch, Speed and Acceleration, and the joystick's
+// check box, axis buttons and speed. The form is built in code from the layout at 96 pixels per inch, then scaled by the main
 // display's density.
 //
 // The wheels own the parameters' ranges, defaults and names: the instance asks the form for them.
@@ -115,7 +115,7 @@ private:
     void InvalidatePad(const TRect& R);
     int LineWidth() const;
     double PanelScale() const;
-    // The shared painting of the pad, also used by the gallery and the benchmarks through Paint.
+    // The pad's picture into its paint's bitmap (origin at the pad).
     void PaintPad(TDIB& Dib);
 
     TSynthInstance& FInstance;
