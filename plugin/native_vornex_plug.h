@@ -77,6 +77,7 @@ private:
     void CreateOwnedObjects();
     intptr_t FrameworkCommand(int32_t Code, intptr_t Index, intptr_t Value);
     void EditorShown(bool Shown);
+    // Command 35: the editor's panel drawn into the host's buffer (TPreviewRecord).
     void ServePreview(intptr_t Record);
 
     // First, so that it goes last: the services stop after everything else is freed, and a
