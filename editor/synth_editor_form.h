@@ -2,8 +2,8 @@
 // GridSelect on top, with the skin's grid, the moving point and the two target lines that cross at
 // the Level target, and BottomPanel below, with the four axis wheels (Level, Min, Max, Tension)
 // showing the X or the Y parameters, the X/Y switch, Speed and Acceleration, and the joystick's
-// check box, axis buttons and speed. The form is built in code from the layout at 96 pixels per inch, then scaled by the main
-// display's density.
+// check box, axis buttons and speed. The form is built in code from the layout at 96 pixels per inch, then
+// scaled by the main display's density.
 //
 // The wheels own the parameters' ranges, defaults and names: the instance asks the form for them.
 // Use: construct with the instance; EmbedIn(parent window) shows the panel inside the host's
