@@ -127,6 +127,7 @@ void TSynthEditorForm::BuildLayout() {
     NewLabel(u"SPEED", Rect(12, 94, 60, 108));
     NewLabel(u"ACC", Rect(55, 94, 103, 108));
     NewLabel(u"SPEED", Rect(186, 94, 234, 108));
+    NewLabel(u"J", Rect(168, 72, 186, 90), "P_OWGlyphs", 16); // the joystick's glyph
 
     const TColor rail = 13158342;
     LvlWheel = NewKnob(u"LvlWheel", 0, Rect(61, 3, 97, 39), 0, 65536, 32768, 8192, u"|^b^aX Level", rail);
@@ -230,12 +231,12 @@ TVectorWheel* TSynthEditorForm::NewKnob(const char16_t* Name, int Tag, TRect Bou
     return w;
 }
 
-TQuickLabel* TSynthEditorForm::NewLabel(const char16_t* Text, TRect Bounds) {
+TQuickLabel* TSynthEditorForm::NewLabel(const char16_t* Text, TRect Bounds, const char* Font, float Height) {
     auto* l = new TQuickLabel(this);
     l->SetOptions(loTransparent | loNoClicks | loVCenter);
     l->SetAlignment(taCenter);
-    l->QuickFont()->SetName("OpenSans-CondLight");
-    l->QuickFont()->SetHeight(11);
+    l->QuickFont()->SetName(Font);
+    l->QuickFont()->SetHeight(Height);
     l->QuickFont()->SetColor(LabelColour);
     l->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
     l->SetCaption(Text);

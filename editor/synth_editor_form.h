@@ -110,7 +110,8 @@ private:
     void FormCreate();
     TVectorWheel* NewKnob(const char16_t* Name, int Tag, TRect Bounds, int32_t Min, int32_t Max,
                           int32_t Value, int32_t MoveSpeed, const char16_t* Hint, TColor RailColor);
-    TQuickLabel* NewLabel(const char16_t* Text, TRect Bounds);
+    TQuickLabel* NewLabel(const char16_t* Text, TRect Bounds, const char* Font = "OpenSans-CondLight",
+                          float Height = 11);
     TQuickBtn* NewAxisButton(const char16_t* Name, int Tag, int Left, const char16_t* Hint);
     void InvalidatePad(const TRect& R);
     int LineWidth() const;
