@@ -432,8 +432,7 @@ void TSynthEditorForm::PaintPad(TDIB& Dib) {
     const TRect p = FPointRect;
     if (p.Right > p.Left && p.Bottom > p.Top) {
         const int w = p.Right - p.Left;
-        FrameRoundRect(Dib, p, Round(w / 2.0), RoundScaled(2 * s), 0xFFFFFFFF, 100, true, true, true,
-                       true);
+        FrameRoundRect(Dib, p, Round(w / 2.0), RoundScaled(2 * s), 0xFFFFFFFF, 100, true, true, true, true);
         const int cx = p.Left + (p.Right - p.Left) / 2, cy = p.Top + (p.Bottom - p.Top) / 2;
         DiscAA(Dib, static_cast<float>(cx), static_cast<float>(cy), 0, static_cast<float>(4 * s), 0xFFB0B0B0,
                1);
@@ -562,8 +561,7 @@ void TSynthEditorForm::XYSelBtnPaint(TObject*) {
     const double s = PanelScale();
     const double u = RoundScaled(16 * s);
     const bool down = XYSelBtn->Down();
-    dib.FillRectAlpha(Rect(1, Round(u / 2), static_cast<int>(u), Round(1.2 * u)), Opaque(0x313437),
-                      256);
+    dib.FillRectAlpha(Rect(1, Round(u / 2), static_cast<int>(u), Round(1.2 * u)), Opaque(0x313437), 256);
     for (double cy : {1.2 * u, u / 2}) {
         DiscAA(dib, float(u / 2), float(cy), 0, float(u / 2), Opaque(0x313437), 1);
         DiscAA(dib, float(u / 2), float(cy), 0, float(0.45 * u), Opaque(0x272C2E), 1);

@@ -134,7 +134,8 @@ struct TPreviewRecord {
     int32_t RenderedWidth; // 0 on entry
     int32_t RenderedHeight;
 };
-static_assert(offsetof(TPreviewRecord, RenderedWidth) == 20 && offsetof(TPreviewRecord, RenderedHeight) == 24);
+static_assert(offsetof(TPreviewRecord, RenderedWidth) == 20 &&
+              offsetof(TPreviewRecord, RenderedHeight) == 24);
 
 class TVornexHost {
 public:
