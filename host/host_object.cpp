@@ -27,6 +27,7 @@ intptr_t HostObject::HostDispatch(intptr_t tag, int32_t code, intptr_t index, in
 }
 
 void HostObject::ParamChanged(intptr_t tag, int32_t index, int32_t value) {
+    if (param_observer_) param_observer_(index, value);
     if (!keep_log_) return;
     std::lock_guard lock(log_mutex_);
     param_changes_.push_back({tag, index, value});

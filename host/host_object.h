@@ -64,6 +64,11 @@ public:
     void set_output_observer(std::function<void(int, intptr_t)> observer) {
         output_observer_ = std::move(observer);
     }
+    // Called for every parameter change the plug-in reports (its editor, pad or joystick), on the
+    // window thread that reports it, whether or not the log is kept; set and cleared there too.
+    void set_param_observer(std::function<void(int32_t, int32_t)> observer) {
+        param_observer_ = std::move(observer);
+    }
 
     // The lock that LockState takes; a tick thread holds it around TickStep.
     std::recursive_mutex& state_lock() { return state_lock_; }
@@ -89,6 +94,7 @@ private:
     std::atomic<uint64_t> output_counts_[2] = {0, 0};
     std::atomic<intptr_t> output_tag_{0};
     std::function<void(int, intptr_t)> output_observer_;
+    std::function<void(int32_t, int32_t)> param_observer_;
 
     std::recursive_mutex state_lock_;
     std::atomic<int> lock_calls_{0};

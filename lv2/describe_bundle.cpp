@@ -1,4 +1,4 @@
-// Writes the bundle's description (manifest.ttl and the plug-in's own file) from the port table,
+// Writes the bundle's description (manifest.ttl, the plug-in's file and the editor's) from the port table,
 // at build time, into the bundle folder given as the one argument.
 #include <cstdio>
 #include <fstream>
@@ -26,11 +26,32 @@ std::string Quoted(const std::string& text) {
 std::string Manifest() {
     std::ostringstream out;
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
         << "<" << PluginUri << ">\n"
         << "    a lv2:Plugin , lv2:MIDIPlugin ;\n"
         << "    lv2:binary <" << BinaryName << "> ;\n"
-        << "    rdfs:seeAlso <" << DescriptionName << "> .\n";
+        << "    rdfs:seeAlso <" << DescriptionName << "> .\n\n"
+        << "<" << EditorUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    ui:binary <" << EditorBinaryName << "> ;\n"
+        << "    rdfs:seeAlso <" << EditorDescriptionName << "> .\n";
+    return out.str();
+}
+
+// The editor needs the plug-in instance itself and the host's idle calls, which run its message
+// loop; a host that cannot give both shows its own controls instead.
+std::string EditorDescription() {
+    std::ostringstream out;
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
+        << "<" << EditorUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    rdfs:label " << Quoted(VornexXYInfo.LongName) << " ;\n"
+        << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize , ui:noUserResize ;\n"
+        << "    lv2:extensionData ui:idleInterface , ui:showInterface .\n";
     return out.str();
 }
 
@@ -77,6 +98,7 @@ std::string Description() {
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
         << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
         << "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
         << "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n"
         << "<" << PluginUri << ">\n"
         << "    a lv2:Plugin , lv2:MIDIPlugin ;\n"
@@ -90,6 +112,7 @@ std::string Description() {
         << "    lv2:requiredFeature urid:map ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
         << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui <" << EditorUri << "> ;\n"
         << "    lv2:port\n";
     for (uint32_t i = 0; i < PortCount; ++i) {
         WritePort(out, i, Ports()[i]);
@@ -112,7 +135,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    if (!Write(folder + "manifest.ttl", Manifest()) || !Write(folder + DescriptionName, Description())) {
+    if (!Write(folder + "manifest.ttl", Manifest()) || !Write(folder + DescriptionName, Description()) ||
+        !Write(folder + EditorDescriptionName, EditorDescription())) {
         std::cerr << "describe_bundle: cannot write into " << folder << "\n";
         return 1;
     }

@@ -12,6 +12,10 @@ inline constexpr const char* PluginUri = "urn:ostrowin:vornex-xy";
 inline constexpr const char* StateKeyUri = "urn:ostrowin:vornex-xy#state";
 inline constexpr const char* BinaryName = "vornex-xy.so";
 inline constexpr const char* DescriptionName = "vornex-xy.ttl";
+// The editor: an X11 UI with a binary and a description of its own.
+inline constexpr const char* EditorUri = "urn:ostrowin:vornex-xy#editor";
+inline constexpr const char* EditorBinaryName = "vornex-xy-editor.so";
+inline constexpr const char* EditorDescriptionName = "vornex-xy-editor.ttl";
 
 // Port indices. The ten parameters come first, at their parameter numbers.
 enum Port : uint32_t {

@@ -57,6 +57,10 @@ XYInstance::XYInstance(double sample_rate, const LV2_URID_Map& map)
     Ports(); // the table is built here, on the main thread, not in the first run
 }
 
+XYInstance::~XYInstance() {
+    if (watcher_) watcher_->instance_gone();
+}
+
 bool XYInstance::load(const std::string& bundle_path) {
     std::string folder = bundle_path;
     if (folder.empty() || folder.back() != '/') folder += '/';

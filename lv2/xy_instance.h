@@ -8,6 +8,9 @@
 // (the plug-in recomputing tension off the audio thread) the block passes without ticks. Under
 // the lock the plug-in may take it again from the same thread (a port's tension change), which a
 // recursive mutex grants at once. Everything else comes on the host's main thread.
+//
+// The plug-in's windows belong to the thread that created it here; the bundle's editor (lv2/ui)
+// reaches the instance through instance-access and works its windows from that thread.
 #pragma once
 
 #include <lv2/atom/atom.h>
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/host_object.h"
 #include "host/plugin_library.h"
@@ -29,6 +33,16 @@
 
 namespace lv2xy {
 
+// The editor open on an instance, told when the instance goes before the editor does (a host that
+// cleans up the plug-in first), so that it lets go of the plug-in in time.
+class InstanceWatcher {
+public:
+    virtual void instance_gone() noexcept = 0;
+
+protected:
+    ~InstanceWatcher() = default;
+};
+
 class XYInstance {
 public:
     // Null when the host offers no urid:map or the plug-in library cannot be loaded beside the
@@ -37,12 +51,21 @@ public:
                                               const LV2_Feature* const* features);
     XYInstance(const XYInstance&) = delete;
     XYInstance& operator=(const XYInstance&) = delete;
+    ~XYInstance();
 
     void connect(uint32_t port, void* data) noexcept;
     void activate() noexcept;
     void run(uint32_t frames) noexcept;
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
+
+    // For the editor, on the window thread.
+    const host::PluginInstance& plugin() const { return plugin_; }
+    host::HostObject& host() { return host_; }
+    // Runs the window thread's messages: the plug-in's timers, paints and input.
+    int pump(int timeout_ms) const { return library_.pump(timeout_ms); }
+    std::thread::id window_thread() const { return window_thread_; }
+    void set_watcher(InstanceWatcher* watcher) { watcher_ = watcher; }
 
 private:
     struct Urids {
@@ -74,6 +97,9 @@ private:
     float* controls_[PortCount] = {};
     const LV2_Atom_Sequence* control_in_ = nullptr;
     LV2_Atom_Sequence* midi_out_ = nullptr;
+
+    std::thread::id window_thread_ = std::this_thread::get_id();
+    InstanceWatcher* watcher_ = nullptr;
 };
 
 } // namespace lv2xy

@@ -88,8 +88,10 @@ public:
     ~Instance();
     explicit operator bool() const { return instance_ != nullptr; }
     LilvInstance* lilv() const { return instance_; }
+    LilvHost& host() const { return host_; }
 
     float& control(const std::string& symbol);
+    float& control(uint32_t port) { return controls_.at(port); }
     uint32_t index(const std::string& symbol) const;
     SequenceBuilder& input() { return input_; }
 
