@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Ardour, headless through its Lua session tool on the Dummy back end: one run creates a session,
-# adds a MIDI track with the plug-in, sets X Level, rolls two seconds and saves; a second run loads
-# the session. The saved session must hold the parameter and the plug-in's state block with it.
+# adds a MIDI track with the plug-in, sets X and Y Level to where a pad drag leaves them (the
+# editor writes them to these ports), rolls two seconds and saves; a second run loads the session.
+# The saved session must hold both parameters and the plug-in's state block with them. With the
+# test X server named, neither run may show a window.
 # (Each run opens one session: closing a second session in the same process hangs in Ardour's
 # own thread shutdown.) Every run has a time limit. Usage: host_ardour.sh LV2_FOLDER
 set -euo pipefail
@@ -23,6 +25,7 @@ local plugin = ARDOUR.LuaAPI.new_plugin(s, "urn:ostrowin:vornex-xy", ARDOUR.Plug
 assert(not plugin:isnil(), "the plug-in was not found")
 assert(tracks:front():add_processor_by_index(plugin, 0, nil, true) == 0, "the plug-in was not added")
 assert(ARDOUR.LuaAPI.set_processor_param(plugin, 0, 65536), "X Level was not set")
+assert(ARDOUR.LuaAPI.set_processor_param(plugin, 4, 12000), "Y Level was not set")
 s:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep(2000000)
 print("ROLLED " .. s:transport_sample())
@@ -39,12 +42,33 @@ assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no Dummy back end")
 local s = assert(load_session("$session", "xy"), "the session did not load")
 for track in s:get_tracks():iter() do
   local plugin = track:nth_plugin(0)
-  if not plugin:isnil() then print("LOADED " .. plugin:name() .. " X Level " .. ARDOUR.LuaAPI.get_processor_param(plugin, 0, true)) end
+  if not plugin:isnil() then
+    print("LOADED " .. plugin:name() .. " X Level " .. ARDOUR.LuaAPI.get_processor_param(plugin, 0, true) ..
+          " Y Level " .. ARDOUR.LuaAPI.get_processor_param(plugin, 4, true))
+  end
 end
 LUA
 
+# The windows the X server shows (mapped, and their parents mapped).
+viewable_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/{print $1}' | while read -r id; do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done | sort
+}
+
 run() {
-  if ! timeout -k 5 150 ardour7-lua "$1" >"$2" 2>&1; then
+  if [ -n "${VORNEX_TEST_DISPLAY:-}" ]; then
+    export DISPLAY=$VORNEX_TEST_DISPLAY
+    local before; before=$(viewable_windows)
+    timeout -k 5 150 ardour7-lua "$1" >"$2" 2>&1 &
+    local pid=$! shown=""
+    while kill -0 "$pid" 2>/dev/null; do
+      shown+=$(comm -13 <(echo "$before") <(viewable_windows))
+      sleep 0.2
+    done
+    wait "$pid" || { echo "ardour7-lua $(basename "$1") failed or timed out:"; tail -20 "$2"; exit 1; }
+    if [ -n "$shown" ]; then echo "ardour7-lua $(basename "$1") showed windows:" $shown; status=1; fi
+  elif ! DISPLAY= timeout -k 5 150 ardour7-lua "$1" >"$2" 2>&1; then
     echo "ardour7-lua $(basename "$1") failed or timed out:"; tail -20 "$2"; exit 1
   fi
 }
@@ -58,6 +82,7 @@ if [ -z "$rolled" ] || [ "$rolled" -lt 86400 ]; then echo "the transport did not
 ardour_file="$session/xy.ardour"
 grep -q 'unique-id="urn:ostrowin:vornex-xy"' "$ardour_file" || { echo "no plug-in in the session"; status=1; }
 grep -q '<Port symbol="x_level" value="65536"/>' "$ardour_file" || { echo "X Level not saved"; status=1; }
+grep -q '<Port symbol="y_level" value="12000"/>' "$ardour_file" || { echo "Y Level not saved"; status=1; }
 state=$(find "$session/plugins" -name state.ttl | head -1)
 [ -n "$state" ] || { echo "no plug-in state saved"; exit 1; }
 # The block's base64 text follows the state key; its parameters start at byte 4.
@@ -66,11 +91,14 @@ blob=$(awk '/urn:ostrowin:vornex-xy#state/{on=1} on{print} /\^\^xsd:base64Binary
 bytes=$(echo "$blob" | base64 -d | od -An -tu1 -v | tr -s ' \n' ' ')
 echo "state block:$bytes"
 set -- $bytes
-if [ $# -ne 70 ] || [ "$1 $2 $3 $4" != "2 0 0 0" ] || [ "$5 $6 $7 $8" != "0 0 1 0" ]; then
-  echo "the saved state block is not version 2 with X Level 65536"; status=1
+# Little-endian: 65536 is 0 0 1 0, 12000 is 224 46 0 0; Y Level is the fifth parameter.
+if [ $# -ne 70 ] || [ "$1 $2 $3 $4" != "2 0 0 0" ] || [ "$5 $6 $7 $8" != "0 0 1 0" ] ||
+   [ "${21} ${22} ${23} ${24}" != "224 46 0 0" ]; then
+  echo "the saved state block is not version 2 with X Level 65536 and Y Level 12000"; status=1
 fi
 
 run "$work/load.lua" "$work/load.log"
 grep '^LOADED' "$work/load.log" || true
-grep -q '^LOADED Vornex X-Y controller X Level 65536' "$work/load.log" || { echo "the session did not load back"; status=1; }
+grep -Eq '^LOADED Vornex X-Y controller X Level 65536(\.0)? Y Level 12000(\.0)?$' "$work/load.log" ||
+  { echo "the session did not load back"; status=1; }
 exit $status

@@ -60,6 +60,28 @@ void destroy_window(std::uint64_t window) {
     XSync(g_dpy, False);
 }
 
+std::uint64_t parent(std::uint64_t window) {
+    ::Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    XSync(g_dpy, False);
+    if (!XQueryTree(g_dpy, static_cast<::Window>(window), &root, &up, &children, &count)) return 0;
+    if (children) XFree(children);
+    return up;
+}
+
+std::pair<int, int> size(std::uint64_t window) {
+    XWindowAttributes a;
+    XSync(g_dpy, False);
+    if (!XGetWindowAttributes(g_dpy, static_cast<::Window>(window), &a)) return {0, 0};
+    return {a.width, a.height};
+}
+
+bool viewable(std::uint64_t window) {
+    XWindowAttributes a;
+    XSync(g_dpy, False);
+    return XGetWindowAttributes(g_dpy, static_cast<::Window>(window), &a) && a.map_state == IsViewable;
+}
+
 CursorImage cursor() {
     XFixesCursorImage* img = XFixesGetCursorImage(g_dpy);
     if (img == nullptr) return {};

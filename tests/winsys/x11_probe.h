@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace x11_probe {
@@ -19,6 +20,12 @@ struct WindowInfo {
 WindowInfo info(std::uint64_t window);
 std::uint64_t create_foreign_window(int x, int y, int width, int height);
 void destroy_window(std::uint64_t window);
+// The window's parent on the server; 0 when the window is gone.
+std::uint64_t parent(std::uint64_t window);
+// Width and height on the server; 0, 0 when the window is gone.
+std::pair<int, int> size(std::uint64_t window);
+// Mapped, with every ancestor mapped.
+bool viewable(std::uint64_t window);
 struct CursorImage {
     int width = 0, height = 0, xhot = 0, yhot = 0;
     std::uint32_t first_pixel = 0;

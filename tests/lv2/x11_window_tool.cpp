@@ -1,0 +1,101 @@
+// What the host tests need of an X server beyond xdotool and xwininfo: a window's picture as the
+// screen shows it (children included), written as a PNG, and the close request that a window
+// manager sends (WM_DELETE_WINDOW), for a server that runs none.
+//   x11_window_tool png WINDOW FILE
+//   x11_window_tool close WINDOW
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Shift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+bool WritePng(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+int Picture(Display* display, Window window, const char* path) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+    const Window root = DefaultRootWindow(display);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return 1;
+    std::vector<unsigned char> rgb(static_cast<size_t>(attributes.width) * attributes.height * 3);
+    const int rs = Shift(image->red_mask), gs = Shift(image->green_mask), bs = Shift(image->blue_mask);
+    for (int row = 0; row < attributes.height; ++row)
+        for (int col = 0; col < attributes.width; ++col) {
+            const unsigned long p = XGetPixel(image, col, row);
+            unsigned char* out = &rgb[(static_cast<size_t>(row) * attributes.width + col) * 3];
+            out[0] = static_cast<unsigned char>((p & image->red_mask) >> rs);
+            out[1] = static_cast<unsigned char>((p & image->green_mask) >> gs);
+            out[2] = static_cast<unsigned char>((p & image->blue_mask) >> bs);
+        }
+    XDestroyImage(image);
+    return WritePng(path, attributes.width, attributes.height, rgb) ? 0 : 1;
+}
+
+int Close(Display* display, Window window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return sent ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 2 ? argv[1] : "";
+    if (!((command == "png" && argc == 4) || (command == "close" && argc == 3))) {
+        std::fprintf(stderr, "usage: x11_window_tool png WINDOW FILE | close WINDOW\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "x11_window_tool: no X display\n");
+        return 1;
+    }
+    const Window window = std::strtoul(argv[2], nullptr, 0);
+    const int status = command == "png" ? Picture(display, window, argv[3]) : Close(display, window);
+    XCloseDisplay(display);
+    return status;
+}
