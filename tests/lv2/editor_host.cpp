@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "winsys/window.h"
+
 namespace lv2test {
 
 namespace {
@@ -28,6 +30,20 @@ std::string EditorBinary(LilvHost& host) {
 }
 
 } // namespace
+
+std::vector<winsys::Wnd> EditorWindows() {
+    std::vector<winsys::Wnd> found;
+    for (winsys::Wnd w : winsys::top_level_windows())
+        if (winsys::window_text(w) == u"Vornex X-Y controller") found.push_back(w);
+    return found;
+}
+
+std::vector<winsys::Wnd> VisibleWindows() {
+    std::vector<winsys::Wnd> found;
+    for (winsys::Wnd w : winsys::top_level_windows())
+        if (winsys::is_window_visible(w)) found.push_back(w);
+    return found;
+}
 
 EditorHost::EditorHost(Instance& plugin) : plugin_(plugin) {
     const std::string binary = EditorBinary(plugin.host());

@@ -11,10 +11,16 @@
 #include <vector>
 
 #include "lilv_host.h"
+#include "winsys/types.h"
 
 namespace lv2test {
 
 inline constexpr const char* EditorUri = "urn:ostrowin:vornex-xy#editor";
+
+// The editor's own top-level windows (titled like the plug-in), visible or not.
+std::vector<winsys::Wnd> EditorWindows();
+// Every top-level window of the process that is visible.
+std::vector<winsys::Wnd> VisibleWindows();
 
 struct PortWrite {
     uint32_t port;

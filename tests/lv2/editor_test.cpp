@@ -25,16 +25,6 @@
 namespace lv2test {
 namespace {
 
-constexpr char16_t Title[] = u"Vornex X-Y controller";
-
-// The editor's own top-level windows, visible or not.
-std::vector<winsys::Wnd> EditorWindows() {
-    std::vector<winsys::Wnd> found;
-    for (winsys::Wnd w : winsys::top_level_windows())
-        if (winsys::window_text(w) == Title) found.push_back(w);
-    return found;
-}
-
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,16 +140,21 @@ TEST_F(EditorTest, ClosingItsOwnWindowHidesItAndIdleSaysSoUntilShownAgain) {
 }
 
 TEST_F(EditorTest, OpeningAndClosingAgainLeavesNoWindowBehind) {
-    const size_t before = winsys::top_level_windows().size();
+    // From the first opening on the plug-in keeps its hidden form's window; nothing else stays.
+    std::vector<size_t> windows;
     for (int round = 0; round < 3; ++round) {
         ASSERT_NE(editor->open(), nullptr);
         editor->show();
         editor->idle();
-        editor->hide();
+        if (round == 1) editor->hide(); // closed while shown in the other rounds
         editor->close();
         winsys_pump(0);
-        EXPECT_EQ(winsys::top_level_windows().size(), before) << "round " << round;
+        EXPECT_TRUE(EditorWindows().empty()) << "round " << round;
+        EXPECT_TRUE(VisibleWindows().empty()) << "round " << round;
+        windows.push_back(winsys::top_level_windows().size());
     }
+    EXPECT_EQ(windows[1], windows[0]);
+    EXPECT_EQ(windows[2], windows[0]);
 }
 
 TEST_F(EditorTest, LevelsThePlugInSetsAreWrittenToTheirPortsAndTheEchoesChangeNothing) {

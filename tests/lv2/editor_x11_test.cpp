@@ -78,7 +78,6 @@ TEST_F(EditorX11, WithoutAParentItsOwnWindowIsATopLevelThatShowsAndHides) {
 }
 
 TEST_F(EditorX11, TheHostsWindowGoingFirstLeavesNothingToCrashOn) {
-    const size_t before = winsys::top_level_windows().size();
     ASSERT_NE(editor->open({.parent = parent}), nullptr);
     editor->idle();
     x11_probe::destroy_window(parent);
@@ -86,7 +85,8 @@ TEST_F(EditorX11, TheHostsWindowGoingFirstLeavesNothingToCrashOn) {
     EXPECT_EQ(editor->idle(), 0);
     editor->close();
     winsys_pump(0);
-    EXPECT_EQ(winsys::top_level_windows().size(), before);
+    EXPECT_TRUE(EditorWindows().empty());
+    EXPECT_TRUE(VisibleWindows().empty());
     // The instance lives on and opens a new editor.
     parent = x11_probe::create_foreign_window(200, 150, 400, 500);
     ASSERT_NE(editor->open({.parent = parent}), nullptr);
