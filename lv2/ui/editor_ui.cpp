@@ -130,11 +130,12 @@ void EditorUI::port_event(uint32_t port, uint32_t size, uint32_t format, const v
     if (!PortInteger(port, port_value, value)) return;
     const auto index = static_cast<int32_t>(port - FirstParamPort);
     if (echoes_[index].take(value)) return;
-    const host::PluginInstance& plugin = instance_->plugin();
-    if (plugin.param_value(index, 0, pfGet) == value) return;
     // The plug-in's own path: stored, and shown on the knob (and the pad's target line) without
-    // being reported back as the editor's change.
-    plugin.param_value(index, value, pfSet | pfEditor);
+    // being reported back as the editor's change. When the audio thread has handed the port over
+    // already, the value is only shown.
+    const host::PluginInstance& plugin = instance_->plugin();
+    const bool held = plugin.param_value(index, 0, pfGet) == value;
+    plugin.param_value(index, value, held ? pfEditor : pfSet | pfEditor);
 }
 
 int EditorUI::idle() {

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,21 +51,27 @@ int Picture(Display* display, Window window, const char* path) {
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    // The part on the screen: the server reads nothing beyond it.
+    const int screen = DefaultScreen(display);
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int width = std::min(x + attributes.width, DisplayWidth(display, screen)) - left;
+    const int height = std::min(y + attributes.height, DisplayHeight(display, screen)) - top;
+    if (width <= 0 || height <= 0) return 1;
+    XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return 1;
-    std::vector<unsigned char> rgb(static_cast<size_t>(attributes.width) * attributes.height * 3);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     const int rs = Shift(image->red_mask), gs = Shift(image->green_mask), bs = Shift(image->blue_mask);
-    for (int row = 0; row < attributes.height; ++row)
-        for (int col = 0; col < attributes.width; ++col) {
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
             const unsigned long p = XGetPixel(image, col, row);
-            unsigned char* out = &rgb[(static_cast<size_t>(row) * attributes.width + col) * 3];
+            unsigned char* out = &rgb[(static_cast<size_t>(row) * width + col) * 3];
             out[0] = static_cast<unsigned char>((p & image->red_mask) >> rs);
             out[1] = static_cast<unsigned char>((p & image->green_mask) >> gs);
             out[2] = static_cast<unsigned char>((p & image->blue_mask) >> bs);
         }
     XDestroyImage(image);
-    return WritePng(path, attributes.width, attributes.height, rgb) ? 0 : 1;
+    return WritePng(path, width, height, rgb) ? 0 : 1;
 }
 
 int Close(Display* display, Window window) {
