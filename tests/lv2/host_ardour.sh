@@ -52,7 +52,7 @@ LUA
 # The windows the X server shows (mapped, and their parents mapped).
 viewable_windows() {
   xwininfo -root -children 2>/dev/null | awk '/^ +0x/{print $1}' | while read -r id; do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$id"; fi
   done | sort
 }
 
