@@ -4,22 +4,8 @@
 # Every process started here has a time limit and is ended by its id. Usage: host_jalv.sh LV2_FOLDER
 set -euo pipefail
 export LV2_PATH="$1:/usr/lib/lv2"
-work=$(mktemp -d)
-server="vornex-lv2-$$"
-export JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-timeout -k 5 90 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-if ! timeout -k 2 15 jack_wait -w -t 10 >/dev/null 2>&1; then
-  echo "jackd did not start:"; cat "$work/jackd.log"; exit 1
-fi
+source "$(dirname "$0")/private_jack.sh"
+start_private_jack 90
 timeout -k 5 60 jack_midi_dump >"$work/midi.log" 2>&1 &
 pids+=($!)
 
