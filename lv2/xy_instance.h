@@ -65,6 +65,7 @@ public:
     // Runs the window thread's messages: the plug-in's timers, paints and input.
     int pump(int timeout_ms) const { return library_.pump(timeout_ms); }
     std::thread::id window_thread() const { return window_thread_; }
+    InstanceWatcher* watcher() const { return watcher_; }
     void set_watcher(InstanceWatcher* watcher) { watcher_ = watcher; }
 
 private:

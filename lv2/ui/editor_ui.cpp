@@ -16,21 +16,20 @@ namespace {
 
 constexpr char16_t WindowClassName[] = u"VornexLV2Editor";
 
-bool EnsureWindowClass(winsys::WindowProc proc) {
-    static const bool registered = [proc] {
-        winsys::WindowClass cls;
-        cls.name = WindowClassName;
-        cls.proc = proc;
-        return winsys::register_class(cls) || winsys::find_class(WindowClassName).has_value();
-    }();
-    return registered;
+// Registered while an editor's window exists and unregistered with the last one: the host may
+// unload this binary after the editor goes, and a class left behind would point into it.
+bool RegisterWindowClass(winsys::WindowProc proc) {
+    winsys::WindowClass cls;
+    cls.name = WindowClassName;
+    cls.proc = proc;
+    return winsys::register_class(cls) || winsys::find_class(WindowClassName).has_value();
 }
 
 } // namespace
 
 std::unique_ptr<EditorUI> EditorUI::create(XYInstance& instance, const EditorHost& host) {
-    // The plug-in's windows answer only their own thread's message loop.
-    if (std::this_thread::get_id() != instance.window_thread()) return nullptr;
+    // The plug-in's windows answer only their own thread's message loop, and it has one editor.
+    if (std::this_thread::get_id() != instance.window_thread() || instance.watcher()) return nullptr;
     std::unique_ptr<EditorUI> ui(new EditorUI(instance, host));
     if (!ui->open_window()) return nullptr;
     instance.set_watcher(ui.get());
@@ -61,10 +60,12 @@ EditorUI::~EditorUI() {
         instance_->set_watcher(nullptr);
     }
     if (window_) winsys::destroy_window(window_);
+    // Fails while another editor's window is left.
+    winsys::unregister_class(WindowClassName);
 }
 
 bool EditorUI::open_window() {
-    if (!EnsureWindowClass(window_proc)) return false;
+    if (!RegisterWindowClass(window_proc)) return false;
     const std::u16string title = utf8_to_utf16(VornexXYInfo.LongName);
     winsys::CreateParams params;
     params.class_name = WindowClassName;

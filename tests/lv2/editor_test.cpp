@@ -109,6 +109,14 @@ TEST_F(EditorTest, WithoutTheInstanceOrOnAnotherThreadTheHostKeepsItsOwnControls
     EXPECT_NE(editor->open(), nullptr);
 }
 
+TEST_F(EditorTest, AnInstanceHasOneEditorAtATime) {
+    ASSERT_NE(editor->open(), nullptr);
+    EditorHost second(*plugin);
+    EXPECT_EQ(second.open(), nullptr);
+    editor->close();
+    EXPECT_NE(second.open(), nullptr);
+}
+
 TEST_F(EditorTest, ItsOwnWindowShowsHidesAndGoesWithTheEditor) {
     ASSERT_NE(editor->open(), nullptr);
     ASSERT_EQ(EditorWindows().size(), 1u);
@@ -151,6 +159,8 @@ TEST_F(EditorTest, OpeningAndClosingAgainLeavesNoWindowBehind) {
         winsys_pump(0);
         EXPECT_TRUE(EditorWindows().empty()) << "round " << round;
         EXPECT_TRUE(VisibleWindows().empty()) << "round " << round;
+        // The host may unload the editor's binary now: nothing may point into it.
+        EXPECT_FALSE(winsys::find_class(u"VornexLV2Editor").has_value()) << "round " << round;
         windows.push_back(winsys::top_level_windows().size());
     }
     EXPECT_EQ(windows[1], windows[0]);
