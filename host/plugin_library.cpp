@@ -113,6 +113,15 @@ PluginInstance PluginLibrary::create(HostObject& host, intptr_t tag) const {
     return PluginInstance(create_(&host, tag));
 }
 
+EditorSize editor_size(const PluginInstance& instance) {
+    int32_t geometry[4] = {};
+    int32_t record[3] = {};
+    instance.host_command(hcEditorGeometry, reinterpret_cast<intptr_t>(geometry),
+                          reinterpret_cast<intptr_t>(record));
+    if (geometry[0] <= 0 || geometry[3] <= 0) return {};
+    return {geometry[0], geometry[3]};
+}
+
 std::string readable_name(const std::string& name) {
     size_t start = 0;
     while (start + 1 < name.size() && name[start] == '^' &&

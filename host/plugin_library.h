@@ -96,6 +96,13 @@ private:
     std::string error_;
 };
 
+// The editor panel's width and height at the display's scale, as the instance reports its
+// geometry (command 5): the first and the last of the four values. 0, 0 when it reports none.
+struct EditorSize {
+    int32_t width = 0, height = 0;
+};
+EditorSize editor_size(const PluginInstance& instance);
+
 // A parameter name as a person reads it: the host's caret codes in front ("^b^a") dropped.
 std::string readable_name(const std::string& name);
 

@@ -43,14 +43,9 @@ std::unique_ptr<EditorUI> EditorUI::create(XYInstance& instance, const EditorHos
 }
 
 EditorUI::EditorUI(XYInstance& instance, const EditorHost& host) : instance_(&instance), host_(host) {
-    // The panel's width and height at the display's density, as the plug-in reports its
-    // geometry (command 5): the first and the last of the four values.
-    int32_t geometry[4] = {};
-    int32_t record[2] = {};
-    instance.plugin().host_command(hcEditorGeometry, reinterpret_cast<intptr_t>(geometry),
-                                   reinterpret_cast<intptr_t>(record));
-    width_ = std::max(1, geometry[0]);
-    height_ = std::max(1, geometry[3]);
+    const host::EditorSize size = host::editor_size(instance.plugin());
+    width_ = std::max(1, size.width);
+    height_ = std::max(1, size.height);
 }
 
 EditorUI::~EditorUI() {
