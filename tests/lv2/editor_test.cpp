@@ -57,6 +57,14 @@ protected:
         ASSERT_EQ(editor->idle(), 0);
     }
     int32_t param(int index) { return plugin->saved_params().at(index); }
+    // The editor's own window as the screen shows it, after an idle call has painted it.
+    std::vector<uint32_t> picture() {
+        editor->idle();
+        const TRect r = winsys::window_rect(EditorWindows().front());
+        std::vector<uint32_t> pixels(static_cast<size_t>(r.Width()) * r.Height());
+        EXPECT_EQ(winsys_read_screen(pixels.data(), r.Left, r.Top, r.Width(), r.Height()), 0);
+        return pixels;
+    }
 
     // The clock and the pad come before the instance, whose joystick timer runs on the clock.
     winsys::ManualClock clock;
@@ -131,6 +139,48 @@ TEST_F(EditorTest, ItsOwnWindowShowsHidesAndGoesWithTheEditor) {
     editor->close();
     EXPECT_FALSE(winsys::is_window(window));
     EXPECT_TRUE(EditorWindows().empty());
+}
+
+TEST_F(EditorTest, ThePanelFillsItsOwnWindowWhileShownAndGoesBackWhenHidden) {
+    ASSERT_NE(editor->open(), nullptr);
+    const winsys::Wnd window = EditorWindows().front();
+    editor->show();
+    const std::vector<winsys::Wnd> panels = winsys::child_windows(window);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(winsys::client_rect(panels[0]), winsys::client_rect(window));
+    EXPECT_TRUE(winsys::is_window_visible(panels[0]));
+    // Hidden, the panel goes back to the plug-in's hidden form; shown, it comes again.
+    editor->hide();
+    EXPECT_TRUE(winsys::child_windows(window).empty());
+    editor->show();
+    ASSERT_EQ(winsys::child_windows(window).size(), 1u);
+    EXPECT_TRUE(winsys::is_window_visible(winsys::child_windows(window).front()));
+}
+
+TEST_F(EditorTest, AHostChangeMovesTheTargetLineOnThePad) {
+    ASSERT_NE(editor->open(), nullptr);
+    editor->show();
+    const auto before = picture();
+    editor->port_event("x_level", 0.0f);
+    const auto after = picture();
+    EXPECT_NE(after, before);
+    editor->port_event("x_level", 0.0f);
+    EXPECT_EQ(picture(), after);
+    EXPECT_TRUE(editor->writes().empty());
+}
+
+// Ardour's automation reaches run() before the editor hears of it.
+TEST_F(EditorTest, APortTheAudioThreadHandedOverFirstIsShownToo) {
+    ASSERT_NE(editor->open(), nullptr);
+    editor->show();
+    plugin->control("y_level") = 65536.0f;
+    plugin->run(256);
+    ASSERT_EQ(param(4), 65536);
+    const auto before = picture();
+    editor->port_event("y_level", 65536.0f);
+    EXPECT_NE(picture(), before);
+    EXPECT_EQ(param(4), 65536);
+    EXPECT_TRUE(editor->writes().empty());
 }
 
 TEST_F(EditorTest, ClosingItsOwnWindowHidesItAndIdleSaysSoUntilShownAgain) {

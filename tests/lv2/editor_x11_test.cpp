@@ -58,6 +58,11 @@ TEST_F(EditorX11, SitsInsideTheHostsWindowAtTheSizeItAskedFor) {
     EXPECT_EQ(x11_probe::size(widget), std::make_pair(width, height));
     EXPECT_GE(width, 239);
     EXPECT_NEAR(height, width * 352.0 / 239.0, 1.5);
+    // It is the panel's own size.
+    const std::vector<winsys::Wnd> panels = winsys::child_windows(EditorWindows().front());
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(winsys::client_rect(panels[0]).Width(), width);
+    EXPECT_EQ(winsys::client_rect(panels[0]).Height(), height);
     EXPECT_EQ(editor->idle(), 0);
     editor->close();
     EXPECT_EQ(x11_probe::parent(widget), 0u);
