@@ -5,7 +5,6 @@
 //   x11_window_tool close WINDOW
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "host/png_file.h"
 
 namespace {
 
@@ -23,25 +24,6 @@ int Shift(unsigned long mask) {
         ++shift;
     }
     return shift;
-}
-
-bool WritePng(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
 }
 
 int Picture(Display* display, Window window, const char* path) {
@@ -60,18 +42,18 @@ int Picture(Display* display, Window window, const char* path) {
     XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return 1;
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     const int rs = Shift(image->red_mask), gs = Shift(image->green_mask), bs = Shift(image->blue_mask);
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col) {
             const unsigned long p = XGetPixel(image, col, row);
-            unsigned char* out = &rgb[(static_cast<size_t>(row) * width + col) * 3];
-            out[0] = static_cast<unsigned char>((p & image->red_mask) >> rs);
-            out[1] = static_cast<unsigned char>((p & image->green_mask) >> gs);
-            out[2] = static_cast<unsigned char>((p & image->blue_mask) >> bs);
+            uint8_t* out = &rgb[(static_cast<size_t>(row) * width + col) * 3];
+            out[0] = static_cast<uint8_t>((p & image->red_mask) >> rs);
+            out[1] = static_cast<uint8_t>((p & image->green_mask) >> gs);
+            out[2] = static_cast<uint8_t>((p & image->blue_mask) >> bs);
         }
     XDestroyImage(image);
-    return WritePng(path, width, height, rgb) ? 0 : 1;
+    return host::write_png_rgb(path, width, height, rgb) ? 0 : 1;
 }
 
 int Close(Display* display, Window window) {
