@@ -73,13 +73,10 @@ bool register_class() {
 
 bool HostWindow::open() {
     if (!register_class()) return false;
-    // The editor's size at the display's scale (command 5).
-    int32_t sizes[4] = {};
-    int32_t record[3] = {};
-    instance_.host_command(5, reinterpret_cast<intptr_t>(sizes), reinterpret_cast<intptr_t>(record));
-    if (sizes[0] > 0 && sizes[3] > 0) {
-        editor_width_ = sizes[0];
-        editor_height_ = sizes[3];
+    // The editor's size at the display's scale.
+    if (const EditorSize size = editor_size(instance_); size.width > 0) {
+        editor_width_ = size.width;
+        editor_height_ = size.height;
     }
     winsys::CreateParams p;
     p.class_name = kClassName;
