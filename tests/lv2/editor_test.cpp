@@ -57,12 +57,13 @@ protected:
         ASSERT_EQ(editor->idle(), 0);
     }
     int32_t param(int index) { return plugin->saved_params().at(index); }
-    // The editor's own window as the screen shows it, after an idle call has painted it.
-    std::vector<uint32_t> picture() {
+    // The pad (the square at the top of the editor's window) as the screen shows it, after an
+    // idle call has painted it; the knobs below may still be gliding to a new value.
+    std::vector<uint32_t> pad_picture() {
         editor->idle();
         const TRect r = winsys::window_rect(EditorWindows().front());
-        std::vector<uint32_t> pixels(static_cast<size_t>(r.Width()) * r.Height());
-        EXPECT_EQ(winsys_read_screen(pixels.data(), r.Left, r.Top, r.Width(), r.Height()), 0);
+        std::vector<uint32_t> pixels(static_cast<size_t>(r.Width()) * r.Width());
+        EXPECT_EQ(winsys_read_screen(pixels.data(), r.Left, r.Top, r.Width(), r.Width()), 0);
         return pixels;
     }
 
@@ -160,12 +161,12 @@ TEST_F(EditorTest, ThePanelFillsItsOwnWindowWhileShownAndGoesBackWhenHidden) {
 TEST_F(EditorTest, AHostChangeMovesTheTargetLineOnThePad) {
     ASSERT_NE(editor->open(), nullptr);
     editor->show();
-    const auto before = picture();
+    const auto before = pad_picture();
     editor->port_event("x_level", 0.0f);
-    const auto after = picture();
+    const auto after = pad_picture();
     EXPECT_NE(after, before);
     editor->port_event("x_level", 0.0f);
-    EXPECT_EQ(picture(), after);
+    EXPECT_EQ(pad_picture(), after);
     EXPECT_TRUE(editor->writes().empty());
 }
 
@@ -176,9 +177,9 @@ TEST_F(EditorTest, APortTheAudioThreadHandedOverFirstIsShownToo) {
     plugin->control("y_level") = 65536.0f;
     plugin->run(256);
     ASSERT_EQ(param(4), 65536);
-    const auto before = picture();
+    const auto before = pad_picture();
     editor->port_event("y_level", 65536.0f);
-    EXPECT_NE(picture(), before);
+    EXPECT_NE(pad_picture(), before);
     EXPECT_EQ(param(4), 65536);
     EXPECT_TRUE(editor->writes().empty());
 }
