@@ -168,14 +168,14 @@ void CairoKnob(benchmark::State& state) {
         cairo_set_source(cr, rim);
         cairo_stroke(cr);
         cairo_pattern_destroy(rim);
-        cairo_pattern_t* spec =
+        cairo_pattern_t* specular =
             cairo_pattern_create_radial(cx, cy - 0.75 * c, 0, cx, cy - 0.75 * c, 1.15 * c);
-        cairo_pattern_add_color_stop_rgba(spec, 0, 1, 1, 1, 0.25);
-        cairo_pattern_add_color_stop_rgba(spec, 1, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(specular, 0, 1, 1, 1, 0.25);
+        cairo_pattern_add_color_stop_rgba(specular, 1, 1, 1, 1, 0);
         cairo_arc(cr, cx, cy, w + 2.8, 0, 2 * kPi);
-        cairo_set_source(cr, spec);
+        cairo_set_source(cr, specular);
         cairo_fill(cr);
-        cairo_pattern_destroy(spec);
+        cairo_pattern_destroy(specular);
         // Pointer.
         const double a = start - p * sweep;
         cairo_set_line_width(cr, 1.67);

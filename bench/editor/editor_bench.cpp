@@ -138,13 +138,13 @@ void CairoKnob(cairo_t* cr, double x, double y, double value) {
     cairo_set_source(cr, rim);
     cairo_stroke(cr);
     cairo_pattern_destroy(rim);
-    cairo_pattern_t* spec = cairo_pattern_create_radial(cx, cy - 10, 0, cx, cy - 10, 16);
-    cairo_pattern_add_color_stop_rgba(spec, 0, 1, 1, 1, 0.25);
-    cairo_pattern_add_color_stop_rgba(spec, 1, 1, 1, 1, 0);
+    cairo_pattern_t* specular = cairo_pattern_create_radial(cx, cy - 10, 0, cx, cy - 10, 16);
+    cairo_pattern_add_color_stop_rgba(specular, 0, 1, 1, 1, 0.25);
+    cairo_pattern_add_color_stop_rgba(specular, 1, 1, 1, 1, 0);
     cairo_arc(cr, cx, cy, 11.4, 0, 2 * kPi);
-    cairo_set_source(cr, spec);
+    cairo_set_source(cr, specular);
     cairo_fill(cr);
-    cairo_pattern_destroy(spec);
+    cairo_pattern_destroy(specular);
     const double a = start - sweep * value;
     cairo_set_line_width(cr, 2);
     RGB(cr, 0xCE0000);
