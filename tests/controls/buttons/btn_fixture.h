@@ -6,7 +6,7 @@
 #include "controls/buttons/vector_check_box.h"
 #include "display/gui_settings.h"
 #include "forms/popup_menu.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/controls/pointer_fixture.h"
 #include "timers/anim_timer.h"
 #include "winsys/host_api.h"
 
@@ -49,12 +49,8 @@ public:
     TTrackButton Track = tbRightButton;
 };
 
-class ButtonTest : public RootFormTest {
+class ButtonTest : public PointerFormTest {
 protected:
-    void SetUp() override {
-        RootFormTest::SetUp();
-        MakeRootForm(Rect(0, 0, 300, 200), 0x202020);
-    }
     void TearDown() override {
         GuiSettings().FancyAnimations = 2;
         GuiSettings().HighVisibility = false;
@@ -67,19 +63,6 @@ protected:
         b->SetParent(root);
         clicks.Watch(b);
         return b;
-    }
-    void ShowForm() {
-        form->Show();
-        Pump();
-    }
-    TPoint Centre(TControl* c) const { return c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2}); }
-    void MoveTo(TPoint p) {
-        winsys::headless::inject_mouse_move(p);
-        Pump();
-    }
-    void Press(Button b, bool down) {
-        winsys::headless::inject_button(b, down);
-        Pump();
     }
     void ClickOn(TControl* c, Button b = Button::Left) {
         MoveTo(Centre(c));

@@ -4,7 +4,7 @@
 
 #include "controls/wheels/custom_wheel.h"
 #include "display/gui_settings.h"
-#include "tests/controls/controls_fixture.h"
+#include "tests/controls/pointer_fixture.h"
 #include "winsys/cursor.h"
 #include "winsys/keys.h"
 
@@ -28,12 +28,8 @@ struct Journal {
     }
 };
 
-class WheelTest : public RootFormTest {
+class WheelTest : public PointerFormTest {
 protected:
-    void SetUp() override {
-        RootFormTest::SetUp();
-        MakeRootForm(Rect(0, 0, 300, 200), 0x202020);
-    }
     // A wheel at (x, y) on the root, shown; the journal watches it.
     template <class Wheel = TCustomWheel>
     Wheel* AddWheel(int x, int y, int w = 36, int h = 36) {
@@ -42,19 +38,6 @@ protected:
         wheel->SetParent(root);
         journal.Watch(wheel);
         return wheel;
-    }
-    void ShowForm() {
-        form->Show();
-        Pump();
-    }
-    TPoint Centre(TControl* c) const { return c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2}); }
-    void MoveTo(TPoint p) {
-        winsys::headless::inject_mouse_move(p);
-        Pump();
-    }
-    void Press(Button b, bool down) {
-        winsys::headless::inject_button(b, down);
-        Pump();
     }
     void Key(int vk, bool down) {
         winsys::headless::inject_key(vk, down);

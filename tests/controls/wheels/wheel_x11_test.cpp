@@ -4,38 +4,18 @@
 #include "controls/wheels/vector_wheel.h"
 #include "forms/application.h"
 #include "forms/form.h"
+#include "tests/support/x11_session.h"
 #include "winsys/host_api.h"
-#include "winsys/queue.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 namespace {
 
-const bool display_set = [] {
-    if (const char* d = std::getenv("VORNEX_TEST_DISPLAY")) setenv("DISPLAY", d, 1);
-    return true;
-}();
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        if (done()) return true;
-        winsys::wait_message(20);
-    }
-    Application->ProcessMessages();
-    return done();
-}
-
-void Xdotool(const std::string& args) {
-    ASSERT_EQ(std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
-}
+using namespace x11_session;
 
 TPoint PointerNow() {
     TPoint p{-1, -1};
