@@ -49,6 +49,17 @@ public:
     TTrackButton Track = tbRightButton;
 };
 
+// A button whose fade can be placed for a picture.
+template <class Btn>
+class Posed : public Btn {
+public:
+    using Btn::Btn;
+    void Pose(std::int32_t position) {
+        this->FFade.Position = position;
+        this->FFade.Rising = position > 0;
+    }
+};
+
 class ButtonTest : public PointerFormTest {
 protected:
     void TearDown() override {

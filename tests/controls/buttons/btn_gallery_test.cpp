@@ -15,16 +15,6 @@ namespace {
 
 using namespace buttons_test;
 
-template <class Btn>
-class Posed : public Btn {
-public:
-    using Btn::Btn;
-    void Pose(std::int32_t position) {
-        this->FFade.Position = position;
-        this->FFade.Rising = position > 0;
-    }
-};
-
 constexpr TColor kPanel = 0x00433C38; // the editor's lower panel
 constexpr TColor kText = 0x00E6E6E6;
 

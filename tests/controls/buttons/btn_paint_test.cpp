@@ -18,17 +18,6 @@ namespace {
 
 using namespace buttons_test;
 
-// A button whose fade can be placed for a picture.
-template <class Btn>
-class Posed : public Btn {
-public:
-    using Btn::Btn;
-    void Pose(std::int32_t position) {
-        this->FFade.Position = position;
-        this->FFade.Rising = position > 0;
-    }
-};
-
 constexpr TPixelColor kBack = 0xFF000000;
 
 std::unique_ptr<TDIB> Shot(TQuickGraphicControl& c, int margin = 0, TPixelColor back = kBack) {

@@ -31,19 +31,29 @@ public:
     using TQuickCustomControl::TQuickCustomControl;
 };
 
+// A form whose paint root holds one vector wheel, not yet shown.
+struct WheelForm {
+    TOwned<TForm> form = MakeOwned<TForm>(nullptr);
+    TVectorWheel* wheel = nullptr;
+    WheelForm() {
+        form->SetBounds(100, 100, 200, 200);
+        auto* root = new Root(form.get());
+        root->SetBounds(0, 0, 200, 200);
+        root->SetParent(form.get());
+        root->SetPaintRoot(true);
+        wheel = new TVectorWheel(form.get());
+        wheel->SetBounds(80, 80, 36, 36);
+        wheel->SetParent(root);
+    }
+};
+
 TEST(WheelX11, ARealDragChangesTheValueAndPutsThePointerBack) {
     (void)display_set;
     if (!std::getenv("VORNEX_TEST_DISPLAY")) GTEST_SKIP() << "VORNEX_TEST_DISPLAY not set";
     ASSERT_EQ(winsys_backend(), 1);
-    auto form = MakeOwned<TForm>(nullptr);
-    form->SetBounds(100, 100, 200, 200);
-    auto* root = new Root(form.get());
-    root->SetBounds(0, 0, 200, 200);
-    root->SetParent(form.get());
-    root->SetPaintRoot(true);
-    auto* wheel = new TVectorWheel(form.get());
-    wheel->SetBounds(80, 80, 36, 36);
-    wheel->SetParent(root);
+    WheelForm made;
+    auto& form = made.form;
+    auto* wheel = made.wheel;
     wheel->SetMax(1000);
     wheel->SetMoveSpeed(16);
     wheel->SetValue(100);
@@ -69,15 +79,9 @@ TEST(WheelX11, ARealDragChangesTheValueAndPutsThePointerBack) {
 TEST(WheelX11, ADragLongerThanTheScreenKeepsChangingTheValue) {
     if (!std::getenv("VORNEX_TEST_DISPLAY")) GTEST_SKIP() << "VORNEX_TEST_DISPLAY not set";
     ASSERT_EQ(winsys_backend(), 1);
-    auto form = MakeOwned<TForm>(nullptr);
-    form->SetBounds(100, 100, 200, 200);
-    auto* root = new Root(form.get());
-    root->SetBounds(0, 0, 200, 200);
-    root->SetParent(form.get());
-    root->SetPaintRoot(true);
-    auto* wheel = new TVectorWheel(form.get());
-    wheel->SetBounds(80, 80, 36, 36);
-    wheel->SetParent(root);
+    WheelForm made;
+    auto& form = made.form;
+    auto* wheel = made.wheel;
     wheel->SetMax(100000);
     wheel->SetMoveSpeed(16);
     wheel->SetValue(0);
